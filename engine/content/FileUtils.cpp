@@ -1,0 +1,124 @@
+#include "engine/content/FileUtils.h"
+
+#include "engine/base/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+FileUtils& FileUtils::instance() {
+    static FileUtils f;
+    return f;
+}
+
+void FileUtils::setAssetsRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
+
+void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
+
+void FileUtils::resetSearchPaths() { searchPaths_.clear(); }
+
+std::string FileUtils::findFile(const std::string& name) const {
+    if (name.empty()) return {};
+    std::error_code ec;
+    if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    // The defaults (the assets root itself) come first, then the appended paths.
+    fs::path first = fs::path(root_) / name;
+    if (fs::is_regular_file(first, ec)) return first.string();
+    for (const std::string& sp : searchPaths_) {
+        fs::path p = fs::path(root_) / sp / name;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return {};
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    std::string found = findFile(name);
+    if (found.empty()) reportMissing(name);
+    return found;
+}
+
+void FileUtils::reportMissing(const std::string& name) const {
+    log("missing content file: %s", name.c_str());
+    if (missing_) missing_(name);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& name) const {
+    std::string path = fullPathForFilename(name);
+    std::string out;
+    if (!path.empty()) readFile(path, out);
+    return out;
+}
+
+std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) const {
+    std::string s = getStringFromFile(name);
+    return {s.begin(), s.end()};
+}
+
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = dir;
+    if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string dir = writable_;
+    if (dir.empty()) {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        if (xdg && *xdg)
+            dir = std::string(xdg) + "/lustrafel/";
+        else if (home && *home)
+            dir = std::string(home) + "/.local/share/lustrafel/";
+        else
+            dir = "./lustrafel-data/";
+    }
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log("cannot write %s", tmp.c_str());
+        return false;
+    }
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n <= 0) {
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            log("cannot write %s", tmp.c_str());
+            return false;
+        }
+        done += size_t(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        ::unlink(tmp.c_str());
+        log("cannot replace %s", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool FileUtils::readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+} // namespace engine

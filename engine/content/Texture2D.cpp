@@ -1,0 +1,65 @@
+#include "engine/content/Texture2D.h"
+
+#include "engine/base/Log.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <cstring>
+
+namespace engine {
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) {
+        log("cannot decode image %s: %s", fullPath.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+        return nullptr;
+    }
+    std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    Texture2D* t = createWithPixels(rgba->w, rgba->h, std::move(pixels));
+    SDL_FreeSurface(rgba);
+    t->path_ = fullPath;
+    return t;
+}
+
+Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {
+    Texture2D* t = makeAutoreleased<Texture2D>();
+    t->width_ = width;
+    t->height_ = height;
+    t->rgba_ = std::move(rgba);
+    t->rgba_.resize(size_t(width) * height * 4);
+    return t;
+}
+
+Texture2D::~Texture2D() { dropBackendHandle(); }
+
+uint32_t Texture2D::pixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+    const uint8_t* p = rgba_.data() + (size_t(y) * width_ + x) * 4;
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void Texture2D::setBackendHandle(void* handle, std::function<void(void*)> release) {
+    dropBackendHandle();
+    handle_ = handle;
+    releaseHandle_ = std::move(release);
+}
+
+void Texture2D::dropBackendHandle() {
+    if (handle_ && releaseHandle_) releaseHandle_(handle_);
+    handle_ = nullptr;
+    releaseHandle_ = nullptr;
+}
+
+} // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+// A picture in memory: RGBA pixels (straight alpha, rows from the top) and,
+// once a renderer has drawn it, that renderer's copy.
+#include "engine/base/Ref.h"
+#include "engine/base/Size.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Texture2D : public Ref {
+public:
+    // Decodes a PNG (or any format SDL_image reads); null on failure (logged).
+    static Texture2D* createWithImageFile(const std::string& fullPath);
+    static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return width_; }
+    int getPixelsHigh() const { return height_; }
+    Size getContentSize() const { return Size(float(width_), float(height_)); }
+    const std::vector<uint8_t>& pixels() const { return rgba_; }
+    const std::string& getPath() const { return path_; }
+    // RGBA of one pixel, (0,0) the top-left.
+    uint32_t pixelAt(int x, int y) const;
+
+    // A renderer's own copy of the pixels, freed with the texture.
+    void* backendHandle() const { return handle_; }
+    void setBackendHandle(void* handle, std::function<void(void*)> release);
+    void dropBackendHandle();
+
+private:
+    friend struct RefFactory;
+    Texture2D() = default;
+    int width_ = 0, height_ = 0;
+    std::vector<uint8_t> rgba_;
+    std::string path_;
+    void* handle_ = nullptr;
+    std::function<void(void*)> releaseHandle_;
+};
+
+} // namespace engine

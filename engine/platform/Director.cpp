@@ -1,0 +1,134 @@
+#include "engine/platform/Director.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/AutoreleasePool.h"
+#include "engine/base/Trace.h"
+#include "engine/content/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/Renderer.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/RenderQueue.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+
+namespace engine {
+
+namespace {
+std::unique_ptr<Director>& slot() {
+    static std::unique_ptr<Director> d;
+    return d;
+}
+} // namespace
+
+Director* Director::getInstance() {
+    auto& d = slot();
+    if (!d) d.reset(new Director());
+    return d.get();
+}
+
+bool Director::exists() { return slot() != nullptr; }
+
+void Director::destroyInstance() {
+    auto& d = slot();
+    if (!d) return;
+    if (d->running_) {
+        d->running_->onExitTransitionDidStart();
+        d->running_->onExit();
+        d->running_->cleanup();
+    }
+    d->running_ = nullptr;
+    d->next_ = nullptr;
+    d->notification_ = nullptr;
+    AutoreleasePool::instance().drain();
+    d->dispatcher_->removeAllEventListeners();
+    d->actionManager_->removeAllActions();
+    d->scheduler_->clear();
+    d->textureCache_->removeAllTextures();
+    AutoreleasePool::instance().drain();
+    d.reset();
+}
+
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()),
+      textureCache_(std::make_unique<TextureCache>()) {}
+
+Director::~Director() = default;
+
+void Director::setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
+
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(960, 640); }
+Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(960, 640); }
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene || running_ || next_) {
+        replaceScene(scene);
+        return;
+    }
+    next_ = scene;
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) return;
+    next_ = scene;
+}
+
+void Director::setNotificationNode(Node* node) {
+    if (notification_) {
+        notification_->onExitTransitionDidStart();
+        notification_->onExit();
+    }
+    notification_ = node;
+    if (notification_) {
+        notification_->onEnter();
+        notification_->onEnterTransitionDidFinish();
+    }
+}
+
+void Director::setNextScene() {
+    const bool runningIsTransition = dynamic_cast<TransitionFade*>(running_.get()) != nullptr;
+    const bool nextIsTransition = dynamic_cast<TransitionFade*>(next_.get()) != nullptr;
+    RefPtr<Scene> old = running_;
+    if (!nextIsTransition && old) {
+        old->onExitTransitionDidStart();
+        old->onExit();
+        old->cleanup();
+    }
+    if (nextIsTransition) static_cast<TransitionFade*>(next_.get())->setOutScene(old.get());
+    running_ = next_;
+    next_ = nullptr;
+    if (!runningIsTransition) {
+        running_->onEnter();
+        if (!nextIsTransition) running_->onEnterTransitionDidFinish();
+    }
+    if (!nextIsTransition) {
+        if (Trace::active()) Trace::event("scene", running_->layerClassName());
+        if (sceneHook_) sceneHook_(running_.get());
+    }
+}
+
+void Director::collectFrame(RenderQueue& queue) {
+    queue.clear();
+    if (running_) running_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
+    if (notification_) notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
+    queue.sort();
+}
+
+void Director::mainLoop(double dt) {
+    if (ended_) return;
+    scheduler_->update(float(dt));
+    if (next_) setNextScene();
+    if (renderer_ && renderer_->wantsFrame()) {
+        RenderQueue queue;
+        collectFrame(queue);
+        renderer_->drawFrame(queue);
+    }
+    AutoreleasePool::instance().drain();
+    totalTime_ += dt;
+    ++frames_;
+}
+
+} // namespace engine

@@ -1,0 +1,70 @@
+#include "engine/scene/TransitionFade.h"
+
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/RenderQueue.h"
+
+#include <algorithm>
+
+namespace engine {
+
+TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
+    if (!scene) return nullptr;
+    TransitionFade* t = makeAutoreleased<TransitionFade>();
+    t->duration_ = duration;
+    t->in_ = scene;
+    t->color_ = color;
+    return t;
+}
+
+TransitionFade::~TransitionFade() = default;
+
+void TransitionFade::onEnter() {
+    Scene::onEnter();
+    Director* d = Director::getInstance();
+    d->getEventDispatcher()->setEnabled(false);
+    if (out_) out_->onExitTransitionDidStart();
+    in_->onEnter();
+    scheduleUpdate();
+}
+
+void TransitionFade::onExit() {
+    Scene::onExit();
+    unscheduleUpdate();
+    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    if (out_) {
+        out_->onExit();
+        out_->cleanup();
+    }
+    in_->onEnterTransitionDidFinish();
+    out_ = nullptr;
+}
+
+void TransitionFade::update(float dt) {
+    if (finished_) return;
+    // The old and the new scene keep running their own actions meanwhile.
+    elapsed_ += dt;
+    if (elapsed_ >= duration_ - 1e-6) {
+        finished_ = true;
+        Director::getInstance()->replaceScene(in_.get());
+    }
+}
+
+void TransitionFade::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t parentOpacity,
+                           Color3B parentColor) {
+    const double half = duration_ / 2;
+    const bool firstHalf = elapsed_ < half;
+    Scene* shown = firstHalf ? out_.get() : in_.get();
+    if (shown) shown->visit(queue, parentToWorld, parentOpacity, parentColor);
+    const double k = firstHalf ? elapsed_ / half : 1.0 - (elapsed_ - half) / half;
+    Quad black;
+    black.size = Director::getInstance()->getVisibleSize();
+    black.texRect = Rect(0, 0, black.size.width, black.size.height);
+    black.transform = parentToWorld;
+    black.color = {color_.r, color_.g, color_.b, uint8_t(std::clamp(k, 0.0, 1.0) * 255)};
+    queue.setGlobalZ(1e9f); // above everything of both scenes
+    queue.add(black);
+    queue.setGlobalZ(0);
+}
+
+} // namespace engine

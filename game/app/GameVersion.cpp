@@ -1,0 +1,2 @@
+// The version string of the program.
+const char* lustrafelVersion() { return LUSTRAFEL_VERSION; }

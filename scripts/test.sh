@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the default build, the
+# sanitizer build, the fuzz targets for a short fixed time, and a windowed
+# smoke run under Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/install-deps.sh
+jobs=$(nproc)
+
+cmake --preset default
+cmake --build --preset default -j "$jobs"
+ctest --preset default -j "$jobs"
+
+cmake --preset asan
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+if [[ -x scripts/fuzz.sh ]]; then scripts/fuzz.sh; fi
+if [[ -x scripts/smoke-window.sh ]]; then scripts/smoke-window.sh build/default/lustrafel; fi
+echo "test.sh: all passed"
