@@ -1,1 +1,129 @@
-int main() { return 0; }
+// The lustrafel program: the desktop game in a window, or the headless runner.
+#include "runner/CommandLine.h"
+#include "runner/HeadlessSession.h"
+#include "runner/Script.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/content/FileUtils.h"
+
+#if __has_include("engine/platform/sdl/SdlWindowPlatform.h") && __has_include("game/app/GameApp.h")
+#include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "game/app/GameApp.h"
+#define HAVE_WINDOW 1
+#endif
+#if __has_include("shell/DesktopShell.h")
+#include "shell/DesktopShell.h"
+#define HAVE_SHELL 1
+#endif
+#if __has_include("engine/store/UserDefault.h")
+#include "engine/store/UserDefault.h"
+#define HAVE_STORE 1
+#endif
+#if __has_include("engine/net/HttpClient.h")
+#include "engine/net/HttpClient.h"
+#define HAVE_HTTP 1
+#endif
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+const char* lustrafelVersion();
+
+namespace {
+
+int runHeadless(const CommandLine& cl) {
+    Script script;
+    std::string error;
+    if (!cl.script.empty() && !script.load(cl.script, error)) {
+        std::fprintf(stderr, "lustrafel: %s\n", error.c_str());
+        return 2;
+    }
+    HeadlessSession::Options o;
+    o.assetsDir = cl.assetsDir;
+    o.dataDir = cl.dataDir;
+    o.windowWidth = cl.windowWidth;
+    o.windowHeight = cl.windowHeight;
+    o.seed = cl.seed;
+    o.strictAssets = cl.strictAssets;
+    o.traceTarget = cl.trace;
+    o.promoServer = cl.promoServer;
+    HeadlessSession session(o);
+    int status = 0;
+    if (!session.launchGame(cl.startScene)) {
+        std::fprintf(stderr, "lustrafel: cannot start scene %s\n", cl.startScene.c_str());
+        status = 2;
+    } else if (session.missingAsset()) {
+        std::fprintf(stderr, "lustrafel: missing content file %s\n", session.missingAssetName().c_str());
+        status = 3;
+    } else {
+        status = script.run(session, error);
+        if (status != 0) std::fprintf(stderr, "lustrafel: %s\n", error.c_str());
+    }
+    session.recordExit(status);
+    return status;
+}
+
+int runWindow(const CommandLine& cl) {
+#ifdef HAVE_WINDOW
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setAssetsRoot(cl.assetsDir.empty() ? std::string(LUSTRAFEL_SOURCE_DIR) + "/assets" : cl.assetsDir);
+    if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
+    if (cl.seedGiven) engine::Random::instance().seed(cl.seed);
+    else engine::Random::instance().seed(uint32_t(std::random_device{}()));
+#ifdef HAVE_STORE
+    engine::UserDefault::instance().open(files.getWritablePath());
+#endif
+#ifdef HAVE_HTTP
+    engine::HttpClient::instance().setServerBase(cl.promoServer);
+#endif
+    GameApp app;
+    if (!cl.startScene.empty() && !app.setStartScene(cl.startScene)) {
+        std::fprintf(stderr, "lustrafel: cannot start scene %s\n", cl.startScene.c_str());
+        return 2;
+    }
+#ifdef HAVE_SHELL
+    ShellOptions shellOptions;
+    shellOptions.ads = !cl.noAds;
+    DesktopShell::install(shellOptions);
+#endif
+    WindowOptions w;
+    w.width = cl.windowWidth;
+    w.height = cl.windowHeight;
+    w.quitAfterSeconds = cl.quitAfter;
+    const int status = SdlWindowPlatform::run(app, w);
+#ifdef HAVE_SHELL
+    DesktopShell::uninstall();
+#endif
+#ifdef HAVE_HTTP
+    engine::HttpClient::instance().shutdown();
+#endif
+    return status;
+#else
+    (void)cl;
+    std::fprintf(stderr, "lustrafel: this build has no window; use --headless\n");
+    return 2;
+#endif
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine cl;
+    std::string error;
+    if (!cl.parse(args, error)) {
+        std::fprintf(stderr, "lustrafel: %s\n%s", error.c_str(), CommandLine::usage());
+        return 2;
+    }
+    if (cl.help) {
+        std::printf("%s", CommandLine::usage());
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("lustrafel %s\n", lustrafelVersion());
+        return 0;
+    }
+    return cl.headless ? runHeadless(cl) : runWindow(cl);
+}

@@ -1,0 +1,103 @@
+#include "runner/CommandLine.h"
+
+#include <cmath>
+#include <cstdlib>
+
+const char* CommandLine::usage() {
+    return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
+           "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
+           "                 [--strict-assets] [--no-ads] [--quit-after S] [--help] [--version]\n";
+}
+
+namespace {
+
+bool parseUnsigned(const std::string& s, unsigned long long max, unsigned long long& out) {
+    if (s.empty() || s.size() > 20) return false;
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    out = std::strtoull(s.c_str(), nullptr, 10);
+    return out <= max;
+}
+
+} // namespace
+
+bool CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool hasInlineValue = false;
+        if (flag.rfind("--", 0) == 0) {
+            const size_t eq = flag.find('=');
+            if (eq != std::string::npos) {
+                value = flag.substr(eq + 1);
+                flag = flag.substr(0, eq);
+                hasInlineValue = true;
+            }
+        }
+        auto takeValue = [&]() -> bool {
+            if (hasInlineValue) return true;
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            value = args[++i];
+            return true;
+        };
+        auto noValue = [&]() -> bool {
+            if (hasInlineValue) {
+                error = flag + " takes no value";
+                return false;
+            }
+            return true;
+        };
+
+        if (flag == "--headless") { if (!noValue()) return false; headless = true; }
+        else if (flag == "--strict-assets") { if (!noValue()) return false; strictAssets = true; }
+        else if (flag == "--no-ads") { if (!noValue()) return false; noAds = true; }
+        else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
+        else if (flag == "--version") { if (!noValue()) return false; version = true; }
+        else if (flag == "--script") { if (!takeValue()) return false; script = value; }
+        else if (flag == "--trace") { if (!takeValue()) return false; trace = value; }
+        else if (flag == "--data-dir") { if (!takeValue()) return false; dataDir = value; }
+        else if (flag == "--assets") { if (!takeValue()) return false; assetsDir = value; }
+        else if (flag == "--start") { if (!takeValue()) return false; startScene = value; }
+        else if (flag == "--promo-server") { if (!takeValue()) return false; promoServer = value; }
+        else if (flag == "--seed") {
+            if (!takeValue()) return false;
+            unsigned long long n = 0;
+            if (!parseUnsigned(value, 0xffffffffULL, n)) {
+                error = "--seed needs a whole number from 0 to 4294967295";
+                return false;
+            }
+            seed = uint32_t(n);
+            seedGiven = true;
+        } else if (flag == "--window") {
+            if (!takeValue()) return false;
+            const size_t x = value.find('x');
+            unsigned long long w = 0, h = 0;
+            if (x == std::string::npos || !parseUnsigned(value.substr(0, x), 16384, w) ||
+                !parseUnsigned(value.substr(x + 1), 16384, h) || w == 0 || h == 0) {
+                error = "--window needs WxH, e.g. 1280x720";
+                return false;
+            }
+            windowWidth = int(w);
+            windowHeight = int(h);
+        } else if (flag == "--quit-after") {
+            if (!takeValue()) return false;
+            char* end = nullptr;
+            quitAfter = std::strtod(value.c_str(), &end);
+            if (!end || *end || !std::isfinite(quitAfter) || quitAfter < 0) {
+                error = "--quit-after needs a number of seconds";
+                return false;
+            }
+        } else {
+            error = "unknown flag " + args[i];
+            return false;
+        }
+    }
+    if (!script.empty() && !headless) {
+        error = "--script needs --headless";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The program's flags.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CommandLine {
+    bool headless = false;
+    std::string script;
+    std::string trace;
+    uint32_t seed = 1;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string assetsDir;
+    std::string startScene;
+    int windowWidth = 960;
+    int windowHeight = 640;
+    std::string promoServer;
+    bool strictAssets = false;
+    bool noAds = false;
+    double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
+    bool help = false;
+    bool version = false;
+
+    // False with a message in `error` for an unknown flag or a bad value.
+    bool parse(const std::vector<std::string>& args, std::string& error);
+    static const char* usage();
+};

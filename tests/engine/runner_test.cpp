@@ -1,0 +1,137 @@
+// The headless runner: scripts, the trace, the program's exit statuses.
+#include "RunProgram.h"
+
+#include "engine/action/ActionManager.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "runner/HeadlessSession.h"
+#include "runner/Script.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+// A scene layer that logs every touch it gets, in design units.
+class EchoLayer : public Layer {
+public:
+    static Scene* createScene() {
+        Scene* s = Scene::create();
+        auto* layer = makeAutoreleased<EchoLayer>();
+        layer->init();
+        s->addChild(layer);
+        return s;
+    }
+    bool init() override {
+        Layer::init();
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [](Touch* t, Event*) {
+            log("began %.0f %.0f", t->getLocation().x, t->getLocation().y);
+            return true;
+        };
+        l->onTouchMoved = [](Touch* t, Event*) { log("moved %.0f %.0f", t->getLocation().x, t->getLocation().y); };
+        l->onTouchEnded = [](Touch* t, Event*) { log("ended %.0f %.0f", t->getLocation().x, t->getLocation().y); };
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, this);
+        return true;
+    }
+};
+
+std::vector<std::string> play(const std::string& source, HeadlessSession::Options o = {}) {
+    HeadlessSession session(o);
+    session.runScene(EchoLayer::createScene());
+    session.frames(1);
+    Script script;
+    std::string error;
+    EXPECT_TRUE(script.parse(source, error)) << error;
+    EXPECT_EQ(script.run(session, error), 0) << error;
+    std::vector<std::string> lines;
+    for (const auto& e : session.trace().events()) lines.push_back(TraceLog::format(e));
+    return lines;
+}
+
+} // namespace
+
+TEST(Runner, ScriptDrivesTouchesThroughTheViewAndTimesTheTrace) {
+    HeadlessSession::Options o;
+    o.windowWidth = 1280;
+    o.windowHeight = 720;
+    auto lines = play("# a comment\n"
+                      "wait 0.5\n"
+                      "tap 960 640   # the top-right corner\n"
+                      "drag 100 100 200 300 2\n",
+                      o);
+    const std::vector<std::string> expected = {
+        "0.033 scene EchoLayer",
+        "0.533 log began 960 640",
+        "0.567 log ended 960 640",
+        "0.600 log began 100 100",
+        "0.600 log moved 150 200",
+        "0.633 log moved 200 300",
+        "0.667 log ended 200 300",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Runner, RepeatRunsACommandManyTimes) {
+    auto lines = play("repeat 3 tap 10 20\n");
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.find("began 10 20") != l.npos; }), 3);
+}
+
+TEST(Runner, DumpWritesTheNodeTree) {
+    auto lines = play("dump\n");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1], "0.033 dump - pos=0,0 z=0 opacity=255 visible=1 scale=1,1");
+    EXPECT_EQ(lines[2], "0.033 dump   - pos=0,0 z=0 opacity=255 visible=1 scale=1,1");
+}
+
+TEST(Runner, BadLinesAreNamed) {
+    struct Case {
+        const char* source;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\nhop 3\n", "line 2: unknown command"},
+        {"tap 10\n", "line 1: expected 2 number(s)"},
+        {"\n\nwait x\n", "line 3: not a number 'x'"},
+        {"frames 1.5\n", "line 1: frames needs a whole count"},
+        {"repeat two tap 1 1\n", "line 1: repeat needs a whole count"},
+        {"drag 0 0 1 1 0\n", "line 1: drag needs a whole step count"},
+        {"platform\n", "line 1: platform needs a message"},
+    };
+    for (const Case& c : cases) {
+        Script s;
+        std::string error;
+        EXPECT_FALSE(s.parse(c.source, error)) << c.source;
+        EXPECT_EQ(error.rfind(c.message, 0), 0u) << error;
+    }
+}
+
+TEST(Runner, PlatformLinesKeepTheirHashes) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(s.parse("platform {\"a\":\"#1\"}  \n", error)) << error;
+    ASSERT_EQ(s.commands().size(), 1u);
+    EXPECT_EQ(s.commands()[0].text, "{\"a\":\"#1\"}");
+}
+
+TEST(RunnerProgram, ExitStatuses) {
+    const std::string bad = writeTempFile("bad.script", "wait 1\nwait 1 2\n");
+    auto r = runProgram({"--headless", "--script", bad});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+
+    r = runProgram({"--frobnicate"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.output.find("usage: lustrafel"), std::string::npos) << r.output;
+
+    r = runProgram({"--window", "12x"});
+    EXPECT_EQ(r.status, 2);
+
+    r = runProgram({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+}
