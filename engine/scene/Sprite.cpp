@@ -1,6 +1,9 @@
 #include "engine/scene/Sprite.h"
 
+#include "engine/base/Log.h"
+#include "engine/content/FileUtils.h"
 #include "engine/content/SpriteFrame.h"
+#include "engine/content/SpriteFrameCache.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
 #include "engine/platform/Director.h"
@@ -27,6 +30,16 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
     Sprite* s = create();
     s->setSpriteFrame(frame);
     return s;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
+    SpriteFrame* frame = SpriteFrameCache::instance().getSpriteFrameByName(frameName);
+    if (!frame) {
+        log("no sprite frame named %s", frameName.c_str());
+        FileUtils::instance().reportMissing(frameName);
+        return create();
+    }
+    return createWithSpriteFrame(frame);
 }
 
 void Sprite::setTexture(const std::string& fileName) {

@@ -19,6 +19,9 @@ public:
     static Sprite* create(const std::string& fileName);
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    // A frame of the sprite-frame cache by name; an unknown name gives an empty
+    // sprite (logged and reported like a missing file).
+    static Sprite* createWithSpriteFrameName(const std::string& frameName);
 
     // Changes the picture; the content size becomes the new picture's size.
     void setTexture(const std::string& fileName);
