@@ -1,0 +1,24 @@
+#pragma once
+// Outgoing messages to the phone's Java side: the static method
+// "RecieveCppMessage" of "com/zentrova/Lustrafel/AndroidNDKHelper".
+#include "game/bridge/JniLayer.h"
+#include "game/bridge/MessageTransport.h"
+
+class AndroidTransport : public MessageTransport {
+public:
+    static constexpr char kClassName[] = "com/zentrova/Lustrafel/AndroidNDKHelper";
+    static constexpr char kMethodName[] = "RecieveCppMessage";
+    static constexpr char kMethodSignature[] = "(Ljava/lang/String;)V";
+
+    // The environment of the thread that sends (the engine's main thread).
+    explicit AndroidTransport(JniLayer& env) : env_(env) {}
+    bool deliver(const std::string& jsonText) override;
+
+private:
+    JniLayer& env_;
+};
+
+// The native method the Java side calls with one message text.
+extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer* env,
+                                                                                JniLayer::ClassRef cls,
+                                                                                JniLayer::StringRef json);

@@ -1,0 +1,26 @@
+#pragma once
+// The few calls of the phone's Java native interface that the bridge makes,
+// as an interface of our own: a phone build implements it over the real
+// environment, tests over a recording stand-in.
+#include <string>
+
+class JniLayer {
+public:
+    // Opaque references handed out by the environment.
+    using ClassRef = void*;
+    using MethodRef = void*;
+    using StringRef = void*;
+
+    virtual ~JniLayer() = default;
+    // Null when the class or method does not exist.
+    virtual ClassRef findClass(const char* name) = 0;
+    virtual MethodRef getStaticMethodID(ClassRef cls, const char* name, const char* signature) = 0;
+    virtual StringRef newStringUTF(const char* text) = 0;
+    // A static method taking one string and returning nothing.
+    virtual void callStaticVoidMethod(ClassRef cls, MethodRef method, StringRef argument) = 0;
+    // The text of a string argument; null when it cannot be read. Hand it back
+    // with releaseStringUTFChars.
+    virtual const char* getStringUTFChars(StringRef string) = 0;
+    virtual void releaseStringUTFChars(StringRef string, const char* chars) = 0;
+    virtual void deleteLocalRef(void* ref) = 0;
+};
