@@ -1,0 +1,228 @@
+#include "shell/DesktopShell.h"
+
+#include "engine/base/Log.h"
+#include "engine/content/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/scene/Layer.h"
+#include "game/bridge/NDKHelper.h"
+#include "shell/BannerStrip.h"
+#include "shell/InterstitialPlaceholder.h"
+#include "shell/ShellTimer.h"
+
+#include <jansson.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr char kFrameHook[] = "desktopShell";
+constexpr char kPhotoFile[] = "GalleryImageName.png";
+// A banner one tenth of the screen's height, as a phone banner in landscape.
+constexpr float kBannerDesignHeight = 64;
+constexpr int kNoticeZ = 30;
+
+std::unique_ptr<DesktopShell>& current() {
+    static std::unique_ptr<DesktopShell> shell;
+    return shell;
+}
+
+std::string messageName(const std::string& jsonText) {
+    json_error_t error;
+    json_t* root = json_loads(jsonText.c_str(), 0, &error);
+    if (!root) return "";
+    json_t* name = json_object_get(root, "calling_method_name");
+    std::string out = json_is_string(name) ? std::string(json_string_value(name), json_string_length(name)) : "";
+    json_decref(root);
+    return out;
+}
+
+// An incoming message, as the phone's Java side writes it.
+std::string incoming(const std::string& name, const char* bundleid = nullptr) {
+    json_t* root = json_object();
+    json_object_set_new(root, "calling_method_name", json_string(name.c_str()));
+    if (bundleid) {
+        json_t* params = json_object();
+        json_object_set_new(params, "bundleid", json_string(bundleid));
+        json_object_set_new(root, "calling_method_params", params);
+    }
+    char* text = json_dumps(root, JSON_COMPACT | JSON_ENSURE_ASCII);
+    std::string out = text ? text : "";
+    std::free(text);
+    json_decref(root);
+    return out;
+}
+
+} // namespace
+
+void DesktopShell::install(const ShellOptions& options) {
+    uninstall();
+    current() = std::make_unique<DesktopShell>(options);
+    current()->attach();
+}
+
+void DesktopShell::uninstall() {
+    if (!current()) return;
+    current()->detach();
+    current().reset();
+}
+
+DesktopShell* DesktopShell::instance() { return current().get(); }
+
+DesktopShell::DesktopShell(const ShellOptions& options)
+    : options_(options),
+      gallery_(options.picturesDir),
+      links_(options.opener, [this](const std::string& url) { showStoreNotice(url); }) {}
+
+DesktopShell::~DesktopShell() = default;
+
+void DesktopShell::attach() {
+    root_ = engine::Node::create();
+    root_->setName("desktopShell");
+    banner_ = BannerStrip::create();
+    banner_->setVisible(false);
+    root_->addChild(banner_.get(), 0);
+
+    engine::Director* director = engine::Director::getInstance();
+    director->setNotificationNode(root_.get());
+    director->getScheduler()->addFrameHook(kFrameHook, [this](float) { links_.reap(); });
+    NDKHelper::setTransport(this);
+    engine::Application::setOpenURLHandler([this](const std::string& url) { return links_.open(url); });
+}
+
+void DesktopShell::detach() {
+    if (NDKHelper::getTransport() == this) NDKHelper::setTransport(nullptr);
+    engine::Application::setOpenURLHandler(nullptr);
+    if (!engine::Director::exists()) return;
+    engine::Director* director = engine::Director::getInstance();
+    director->getScheduler()->removeFrameHook(kFrameHook);
+    if (director->getNotificationNode() == root_.get()) director->setNotificationNode(nullptr);
+    if (engine::GLView* view = director->getOpenGLView()) view->setTouchInterceptor(nullptr);
+    if (root_) root_->stopAllActions();
+}
+
+int DesktopShell::bannerPixels() {
+    const engine::GLView* view =
+        engine::Director::exists() ? engine::Director::getInstance()->getOpenGLView() : nullptr;
+    const float scaleY = view ? view->getScaleY() : 1.0f;
+    return std::max(1, int(std::lround(kBannerDesignHeight * scaleY)));
+}
+
+bool DesktopShell::deliver(const std::string& jsonText) {
+    const std::string name = messageName(jsonText);
+    const bool ads = options_.ads;
+    if (name == "loadAdMobBanner") {
+        if (ads) requestBanner();
+    } else if (name == "showAd") {
+        setBannerShown(true);
+    } else if (name == "hideAd") {
+        setBannerShown(false);
+    } else if (name == "requestAdMobInterstitial") {
+        // Nothing to prepare: the placeholder is drawn when it is shown.
+    } else if (name == "loadAdMobInterstitial") {
+        if (ads) showInterstitial();
+    } else if (name == "savePhoto") {
+        savePhoto();
+    } else {
+        engine::log("desktop shell: no answer to %s", name.empty() ? jsonText.c_str() : name.c_str());
+    }
+    return true;
+}
+
+void DesktopShell::after(double seconds, std::function<void()> fn) {
+    root_->runAction(ShellTimer::create(seconds, std::move(fn)));
+}
+
+void DesktopShell::requestBanner() {
+    // Repeated requests while one is pending get one answer.
+    if (bannerPending_) return;
+    bannerPending_ = true;
+    after(options_.bannerDelay, [this] { answerBanner(); });
+}
+
+void DesktopShell::answerBanner() {
+    bannerPending_ = false;
+    const int pixels = bannerPixels();
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const float scaleY = view && view->getScaleY() > 0 ? view->getScaleY() : 1.0f;
+    banner_->setBannerHeight(float(pixels) / scaleY);
+    bannerLoaded_ = true;
+    setBannerShown(true);
+    CPPNativeCallHandler(incoming("returnFromBanner", std::to_string(pixels).c_str()).c_str());
+}
+
+void DesktopShell::setBannerShown(bool shown) {
+    bannerWanted_ = shown;
+    banner_->setVisible(bannerWanted_ && bannerLoaded_);
+}
+
+bool DesktopShell::isBannerShown() const { return banner_ && banner_->isVisible(); }
+
+void DesktopShell::showInterstitial() {
+    if (interstitial_) return;
+    interstitial_ = InterstitialPlaceholder::create();
+    root_->addChild(interstitial_.get(), 20);
+    touchClaimed_ = false;
+    closePressed_ = false;
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->setTouchInterceptor(
+            [this](engine::GLView::TouchPhase phase, engine::Vec2 design) { return interceptTouch(phase, design); });
+    const unsigned generation = ++interstitialGeneration_;
+    after(options_.interstitialAutoClose, [this, generation] {
+        if (generation == interstitialGeneration_) closeInterstitial();
+    });
+}
+
+bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design) {
+    using Phase = engine::GLView::TouchPhase;
+    // A touch that began before the placeholder came up stays with the game.
+    if (phase != Phase::Began && !touchClaimed_) return false;
+    if (phase == Phase::Began) {
+        if (!interstitial_) return false;
+        touchClaimed_ = true;
+        closePressed_ = InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        return true;
+    }
+    if (phase == Phase::Ended || phase == Phase::Cancelled) {
+        touchClaimed_ = false;
+        const bool close = phase == Phase::Ended && closePressed_ &&
+                           InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        closePressed_ = false;
+        if (close) closeInterstitial();
+    }
+    return true;
+}
+
+void DesktopShell::closeInterstitial() {
+    if (!interstitial_) return;
+    ++interstitialGeneration_;  // cancels the automatic close
+    interstitial_->removeFromParent();
+    interstitial_ = nullptr;
+    CPPNativeCallHandler(incoming("onCloseReturn").c_str());
+}
+
+void DesktopShell::savePhoto() {
+    const std::string source = engine::FileUtils::instance().getWritablePath() + kPhotoFile;
+    const std::string saved = gallery_.save(source);
+    if (saved.empty()) return;
+    lastSaved_ = saved;
+    engine::log("photo saved to %s", saved.c_str());
+}
+
+void DesktopShell::showStoreNotice(const std::string& url) {
+    lastNotice_ = url;
+    if (notice_) notice_->removeFromParent();
+    notice_ = engine::Node::create();
+    notice_->setName("shellNotice");
+    auto* panel = engine::LayerColor::create({20, 24, 40, 220});
+    panel->setContentSize({600, 56});
+    panel->setPosition(180, 24);
+    notice_->addChild(panel, 0);
+    root_->addChild(notice_.get(), kNoticeZ);
+    engine::RefPtr<engine::Node> shown = notice_;
+    after(options_.noticeSeconds, [this, shown] {
+        shown->removeFromParent();
+        if (notice_ == shown) notice_ = nullptr;
+    });
+}

@@ -1,0 +1,56 @@
+#include "shell/InterstitialPlaceholder.h"
+
+namespace {
+
+constexpr float kWidth = 960;
+constexpr float kHeight = 640;
+constexpr float kButton = 64;
+constexpr float kMargin = 16;
+
+engine::LayerColor* box(engine::Color4B color, float x, float y, float w, float h) {
+    auto* layer = engine::LayerColor::create(color);
+    layer->setContentSize({w, h});
+    layer->setPosition(x, y);
+    return layer;
+}
+
+// One bar of the close button's cross, turned about its centre.
+engine::LayerColor* crossBar(const engine::Rect& button, float degrees) {
+    auto* bar = engine::LayerColor::create({255, 255, 255, 255});
+    bar->setContentSize({button.size.width * 0.7f, 8});
+    bar->setIgnoreAnchorPointForPosition(false);
+    bar->setAnchorPoint({0.5f, 0.5f});
+    bar->setPosition(button.getMidX(), button.getMidY());
+    bar->setRotation(degrees);
+    return bar;
+}
+
+} // namespace
+
+InterstitialPlaceholder* InterstitialPlaceholder::create() {
+    auto* p = engine::makeAutoreleased<InterstitialPlaceholder>();
+    p->init();
+    return p;
+}
+
+engine::Rect InterstitialPlaceholder::closeButtonRect() {
+    return engine::Rect(kWidth - kMargin - kButton, kHeight - kMargin - kButton, kButton, kButton);
+}
+
+bool InterstitialPlaceholder::init() {
+    if (!Layer::init()) return false;
+    setName("shellInterstitial");
+    setContentSize({kWidth, kHeight});
+    addChild(box({20, 24, 40, 255}, 0, 0, kWidth, kHeight), 0);
+    addChild(box({255, 142, 170, 255}, 160, 120, 640, 400), 1);
+    addChild(box({255, 255, 255, 255}, 220, 300, 520, 160), 2);
+    addChild(box({92, 200, 120, 255}, 380, 170, 200, 80), 2);
+
+    const engine::Rect button = closeButtonRect();
+    auto* close = box({200, 60, 60, 255}, button.origin.x, button.origin.y, button.size.width, button.size.height);
+    close->setName("close");
+    addChild(close, 3);
+    addChild(crossBar(button, 45), 4);
+    addChild(crossBar(button, -45), 4);
+    return true;
+}
