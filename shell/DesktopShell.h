@@ -54,6 +54,7 @@ public:
     const std::string& lastStoreNotice() const { return lastNotice_; }
     const std::string& picturesDir() const { return gallery_.picturesDir(); }
     engine::Node* rootNode() const { return root_.get(); }
+    const LinkOpener& links() const { return links_; }
 
 private:
     void attach();

@@ -60,6 +60,7 @@ bool LinkOpener::open(const std::string& url) {
         return false;
     }
     children_.push_back(pid);
+    ++started_;
     return true;
 }
 

@@ -26,9 +26,12 @@ public:
     // Collects openers that have finished (called once a frame).
     void reap();
     size_t runningOpeners() const { return children_.size(); }
+    // Openers started so far.
+    unsigned started() const { return started_; }
 
 private:
     std::string opener_;
     NoticeFn notice_;
     std::vector<pid_t> children_;
+    unsigned started_ = 0;
 };

@@ -1,11 +1,6 @@
 #include "game/app/StoredSettings.h"
 
-#if __has_include("engine/store/UserDefault.h")
 #include "engine/store/UserDefault.h"
-#define HAVE_STORE 1
-#else
-#include "engine/base/Log.h"
-#endif
 
 #include <array>
 #include <string>
@@ -51,16 +46,12 @@ constexpr std::array<StoredSettings::Entry, 24> kTable{{
 }};
 
 void write(const StoredSettings::Entry& e) {
-#ifndef HAVE_STORE
-    engine::log("no settings store: %s not written", e.key);
-#else
     engine::UserDefault& store = engine::UserDefault::instance();
     switch (e.type) {
     case Type::Bool: store.setBoolForKey(e.key, e.start.boolValue); break;
     case Type::Int: store.setIntegerForKey(e.key, e.start.intValue); break;
     case Type::String: store.setStringForKey(e.key, e.start.stringValue); break;
     }
-#endif
 }
 
 void writeAll(ResetBy who) {
@@ -85,19 +76,11 @@ void StoredSettings::writeSplashStartValues() { writeAll(ResetBy::Splash); }
 bool StoredSettings::readBool(std::string_view key) {
     const Entry* e = find(key);
     const bool fallback = e ? e->readDefault.boolValue : false;
-#ifdef HAVE_STORE
     return engine::UserDefault::instance().getBoolForKey(std::string(key), fallback);
-#else
-    return fallback;
-#endif
 }
 
 int StoredSettings::readInt(std::string_view key) {
     const Entry* e = find(key);
     const int fallback = e ? e->readDefault.intValue : 0;
-#ifdef HAVE_STORE
     return engine::UserDefault::instance().getIntegerForKey(std::string(key), fallback);
-#else
-    return fallback;
-#endif
 }

@@ -6,10 +6,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
-#if __has_include("engine/store/UserDefault.h")
 #include "engine/store/UserDefault.h"
-#define HAVE_STORE 1
-#endif
 #include "game/app/StoredSettings.h"
 #include "game/bridge/MessageTransport.h"
 
@@ -127,14 +124,10 @@ std::string formatReal(double v) {
 // banner hidden until the next scene fitting shows it.
 void takeBannerHeight(json_t* member) {
     const int height = json_is_string(member) ? parseDecimal(json_string_value(member)) : 0;
-#ifdef HAVE_STORE
     engine::UserDefault& store = engine::UserDefault::instance();
     store.setIntegerForKey(StoredKey::adData, height);
     store.setBoolForKey(StoredKey::scaleY, true);
     const float stored = float(store.getIntegerForKey(StoredKey::adData, 0));
-#else
-    const float stored = float(height);
-#endif
 
     engine::Director* director = engine::Director::getInstance();
     const engine::GLView* view = director->getOpenGLView();

@@ -1,0 +1,298 @@
+// The desktop platform side, seen through the bridge: banner requests are
+// answered, interstitials close with "onCloseReturn", saved photos reach the
+// pictures folder, and links are shown or handed to the opener untouched.
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/content/FileUtils.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/UserDefault.h"
+#include "game/app/StoredSettings.h"
+#include "game/bridge/NDKHelper.h"
+#include "runner/HeadlessSession.h"
+#include "shell/DesktopShell.h"
+#include "shell/InterstitialPlaceholder.h"
+#include "shell/LinkOpener.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fs = std::filesystem;
+using engine::Value;
+using engine::ValueMap;
+
+namespace {
+
+std::string readAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeAll(const fs::path& p, const std::string& data) {
+    std::ofstream out(p, std::ios::binary);
+    out << data;
+}
+
+fs::path makeTempDir(const char* stem) {
+    std::string tmpl = (fs::temp_directory_path() / (std::string(stem) + "-XXXXXX")).string();
+    return ::mkdtemp(tmpl.data());
+}
+
+const Value kLoadADMob(ValueMap{{"bundleid", Value("loadADMob")}});
+
+class ShellTest : public ::testing::Test {
+protected:
+    explicit ShellTest(int width = 960, int height = 640) : session_(sessionOptions(width, height)) {}
+
+    static HeadlessSession::Options sessionOptions(int width, int height) {
+        HeadlessSession::Options o;
+        o.windowWidth = width;
+        o.windowHeight = height;
+        return o;
+    }
+
+    void SetUp() override {
+        NDKHelper::clearSelectors();
+        work_ = makeTempDir("lustrafel-shell");
+        options_.picturesDir = (work_ / "Pictures").string();
+        options_.opener = writeOpener();
+        scene_ = engine::Scene::create();
+        layer_ = engine::Layer::create();
+        scene_->addChild(layer_);
+        session_.runScene(scene_.get());
+        session_.frames(1);
+    }
+    void TearDown() override {
+        DesktopShell::uninstall();
+        NDKHelper::clearSelectors();
+        std::error_code ec;
+        fs::remove_all(work_, ec);
+    }
+
+    void install() { DesktopShell::install(options_); }
+
+    // An opener that writes its arguments, one a line, into a file.
+    std::string writeOpener() {
+        const fs::path script = work_ / "opener";
+        writeAll(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (work_ / "opened.tmp").string() +
+                             "\"\nmv \"" + (work_ / "opened.tmp").string() + "\" \"" + (work_ / "opened").string() + "\"\n");
+        fs::permissions(script, fs::perms::owner_all);
+        return script.string();
+    }
+
+    // What the opener was given; "" when it has not run (waits for it a while).
+    std::string opened() {
+        const fs::path file = work_ / "opened";
+        for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return fs::exists(file) ? readAll(file) : "";
+    }
+
+    std::vector<std::string> recv() const { return session_.events("recv"); }
+
+    void registerOnLayer(const char* group, const char* name, int* count) {
+        NDKHelper::AddSelector(group, name, [count](engine::Node*, const Value&) { ++*count; }, layer_);
+    }
+
+    HeadlessSession session_;
+    ShellOptions options_;
+    fs::path work_;
+    engine::RefPtr<engine::Scene> scene_;
+    engine::Layer* layer_ = nullptr;
+};
+
+class WideShellTest : public ShellTest {
+protected:
+    WideShellTest() : ShellTest(1280, 720) {}
+};
+
+} // namespace
+
+TEST_F(ShellTest, ABannerRequestIsAnsweredWithItsHeightAfterTheDelay) {
+    install();
+    int selectorCalls = 0;
+    registerOnLayer("bannerSel", "returnFromBanner", &selectorCalls);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);  // one answer for both
+    session_.wait(0.4);
+    EXPECT_TRUE(recv().empty());
+    session_.wait(0.2);
+    EXPECT_EQ(recv(), std::vector<std::string>{
+                          R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"64"}})"});
+    engine::UserDefault& store = engine::UserDefault::instance();
+    EXPECT_EQ(store.getIntegerForKey(StoredKey::adData, 0), 64);
+    EXPECT_TRUE(store.getBoolForKey(StoredKey::scaleY, false));
+    // The bridge hides the banner when the height arrives; the next fitting shows it.
+    EXPECT_FALSE(DesktopShell::instance()->isBannerShown());
+    NDKHelper::SendMessageWithParams("showAd", Value());
+    EXPECT_TRUE(DesktopShell::instance()->isBannerShown());
+    NDKHelper::SendMessageWithParams("hideAd", Value());
+    EXPECT_FALSE(DesktopShell::instance()->isBannerShown());
+    session_.frames(2);
+    EXPECT_EQ(selectorCalls, 0);
+}
+
+TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
+    install();
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    session_.wait(0.5);
+    EXPECT_EQ(engine::UserDefault::instance().getIntegerForKey(StoredKey::adData, 0), 72);  // a tenth of 720 pixels
+    NDKHelper::SendMessageWithParams("showAd", Value());
+    engine::Node* strip = DesktopShell::instance()->rootNode()->getChildByName("shellBanner");
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->isVisible());
+    // 72 pixels at 720 / 640 pixels a point: 64 points along the top edge.
+    EXPECT_FLOAT_EQ(strip->getPositionY(), 640 - 64);
+    EXPECT_EQ(engine::Director::getInstance()->getNotificationNode(), DesktopShell::instance()->rootNode());
+}
+
+TEST_F(ShellTest, WithAdsOffNothingIsAnsweredOrShown) {
+    options_.ads = false;
+    install();
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
+    session_.wait(8);
+    EXPECT_TRUE(recv().empty());
+    EXPECT_FALSE(DesktopShell::instance()->isInterstitialShown());
+    NDKHelper::SendMessageWithParams("showAd", Value());
+    EXPECT_FALSE(DesktopShell::instance()->isBannerShown());
+}
+
+TEST_F(ShellTest, TheInterstitialTakesTouchesAndItsCloseButtonSendsOnCloseReturn) {
+    install();
+    int closed = 0;
+    registerOnLayer("AdSelectors", "onCloseReturn", &closed);
+    int gameTouches = 0;
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) { ++gameTouches; return true; };
+    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer_);
+
+    NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
+    ASSERT_TRUE(DesktopShell::instance()->isInterstitialShown());
+    session_.tap({480, 320});  // on the advert, not the button
+    EXPECT_EQ(gameTouches, 0);
+    EXPECT_TRUE(DesktopShell::instance()->isInterstitialShown());
+
+    const engine::Rect button = InterstitialPlaceholder::closeButtonRect();
+    session_.tap({button.getMidX(), button.getMidY()});
+    EXPECT_FALSE(DesktopShell::instance()->isInterstitialShown());
+    EXPECT_EQ(recv(), std::vector<std::string>{R"({"calling_method_name":"onCloseReturn"})"});
+    EXPECT_EQ(closed, 1);
+    session_.tap({480, 320});
+    EXPECT_EQ(gameTouches, 1) << "touches reach the game again";
+    session_.wait(6);
+    EXPECT_EQ(recv().size(), 1u) << "the automatic close was cancelled";
+}
+
+TEST_F(ShellTest, TheInterstitialClosesByItselfAfterAFewSeconds) {
+    options_.interstitialAutoClose = 5;
+    install();
+    int closed = 0;
+    registerOnLayer("AdSelectors", "onCloseReturn", &closed);
+    NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
+    session_.wait(4.9);
+    EXPECT_TRUE(DesktopShell::instance()->isInterstitialShown());
+    session_.wait(0.2);
+    EXPECT_FALSE(DesktopShell::instance()->isInterstitialShown());
+    ASSERT_TRUE(session_.firstTime("recv", R"({"calling_method_name":"onCloseReturn"})"));
+    EXPECT_NEAR(*session_.firstTime("recv", R"({"calling_method_name":"onCloseReturn"})"), 5.0 + 1.0 / 30, 1e-6);
+    session_.frames(1);
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(ShellTest, SavePhotoCopiesThePictureIntoThePicturesFolderUnderANewNameEachTime) {
+    install();
+    const std::string photo = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, '\x7f');
+    writeAll(fs::path(engine::FileUtils::instance().getWritablePath()) / "GalleryImageName.png", photo);
+    NDKHelper::SendMessageWithParams("savePhoto", Value());
+    NDKHelper::SendMessageWithParams("savePhoto", Value());
+    std::vector<fs::path> saved;
+    for (const auto& e : fs::directory_iterator(options_.picturesDir)) saved.push_back(e.path());
+    ASSERT_EQ(saved.size(), 2u) << "no temporary file is left behind, nothing is overwritten";
+    for (const auto& p : saved) {
+        EXPECT_EQ(readAll(p), photo);
+        EXPECT_EQ(p.extension(), ".png");
+        EXPECT_EQ(p.filename().string().rfind("Lustrafel-", 0), 0u);
+    }
+    EXPECT_EQ(DesktopShell::instance()->lastSavedPhoto().empty(), false);
+}
+
+TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
+    install();
+    NDKHelper::SendMessageWithParams("savePhoto", Value());
+    EXPECT_FALSE(fs::exists(options_.picturesDir) && !fs::is_empty(options_.picturesDir));
+    bool logged = false;
+    for (const auto& line : session_.events("log")) logged |= line.rfind("gallery: no photo to save", 0) == 0;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgument) {
+    install();
+    struct App : engine::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } application;
+
+    EXPECT_TRUE(application.openURL("market://search?q=pub:Zentrova"));
+    EXPECT_EQ(DesktopShell::instance()->lastStoreNotice(), "market://search?q=pub:Zentrova");
+    EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
+    session_.wait(options_.noticeSeconds + 0.1);
+    EXPECT_EQ(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
+    EXPECT_EQ(DesktopShell::instance()->links().started(), 0u) << "store links are not followed";
+
+    const std::string url = "https://example.com/privacy/?q=$(touch${IFS}PWNED)&x=`id`;touch${IFS}PWNED2|true";
+    EXPECT_TRUE(application.openURL(url));
+    EXPECT_EQ(opened(), url + "\n");
+    EXPECT_FALSE(fs::exists("PWNED"));
+    EXPECT_FALSE(fs::exists("PWNED2"));
+}
+
+TEST(LinkOpener, OnlyHttpAndHttpsWithoutBlanksOrControlCharactersAreOpened) {
+    struct Case {
+        const char* url;
+        LinkOpener::Kind kind;
+    };
+    using K = LinkOpener::Kind;
+    const std::vector<Case> cases = {
+        {"market://details?id=com.zentrova.Lustrafel", K::Store},
+        {"MARKET://details?id=x", K::Store},
+        {"https://example.com/privacy/", K::Web},
+        {"HTTP://example.com", K::Web},
+        {"http://", K::Refused},
+        {"file:///etc/passwd", K::Refused},
+        {"javascript:alert(1)", K::Refused},
+        {"-https://example.com", K::Refused},
+        {"https://example.com/a b", K::Refused},
+        {"https://example.com/\n--help", K::Refused},
+        {"https://example.com/\x7f", K::Refused},
+        {"", K::Refused},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LinkOpener::classify(c.url), c.kind) << c.url;
+}
+
+TEST_F(ShellTest, ARefusedLinkStartsNothing) {
+    install();
+    struct App : engine::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    } application;
+    for (const char* url : {"file:///etc/passwd", "https://a b", "javascript:alert(1)"})
+        EXPECT_FALSE(application.openURL(url)) << url;
+    EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
+    EXPECT_EQ(session_.events("url").size(), 3u);
+}
+
+TEST_F(ShellTest, UninstallLeavesTheBridgeWithoutTransportAndTheScreenWithoutOverlay) {
+    install();
+    DesktopShell::uninstall();
+    EXPECT_EQ(NDKHelper::getTransport(), nullptr);
+    EXPECT_EQ(engine::Director::getInstance()->getNotificationNode(), nullptr);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    session_.wait(1);
+    EXPECT_TRUE(recv().empty());
+}
