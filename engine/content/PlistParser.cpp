@@ -70,8 +70,11 @@ public:
             const std::string s = trimmed(e->GetText());
             int64_t i = 0;
             double d = 0;
+            // Some writers put "1.0" in an integer; that reads as a real. An
+            // integer out of range is an error, not a rounded real.
+            const bool looksReal = s.find_first_of(".eE") != std::string::npos;
             if (parseInteger(s, i)) out = Value(i);
-            else if (parseReal(s, d)) out = Value(d);
+            else if (looksReal && parseReal(s, d)) out = Value(d);
             else return fail("bad integer \"" + s.substr(0, 40) + "\"");
             return true;
         }
