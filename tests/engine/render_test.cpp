@@ -555,3 +555,246 @@ TEST_F(CaptureTest, LabelWithAMissingFontIsEmptyAndLogged) {
 }
 
 } // namespace
+
+// The window platform on SDL's dummy video driver: events are pushed into
+// SDL's queue from frame hooks and timers, as a desktop would send them.
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Scheduler.h"
+#include "engine/platform/sdl/SdlWindowPlatform.h"
+
+#include <SDL2/SDL.h>
+
+#include <functional>
+#include <map>
+
+namespace {
+
+void pushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x, e.motion.y = y;
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x, e.button.y = y;
+    }
+    SDL_PushEvent(&e);
+}
+
+void pushKey(Uint32 type, SDL_Keycode key, bool repeat = false) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    e.key.repeat = repeat ? 1 : 0;
+    SDL_PushEvent(&e);
+}
+
+void pushWindow(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    SDL_PushEvent(&e);
+}
+
+void pushQuit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// Sets itself up like the game (design area, interval, a scene) and runs a
+// step at chosen frames; background and foreground stop and restart the loop.
+class ScriptedApp : public Application {
+public:
+    std::map<unsigned, std::function<void()>> atFrame;
+    std::function<void()> onBackground;
+    std::vector<std::string> touches, keys;
+    std::vector<unsigned> backgroundFrames, foregroundFrames;
+
+    bool applicationDidFinishLaunching() override {
+        Director* d = Director::getInstance();
+        d->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
+        d->setAnimationInterval(1.0 / 60);
+        Scene* scene = Scene::create();
+        scene->addChild(LayerColor::create(Color4B{0, 0, 255, 255}));
+        Sprite* marker = solidSprite(96, 64, Color4B{255, 0, 0, 255});
+        marker->setPosition(48, 32); // the bottom-left tenth of the design area
+        scene->addChild(marker);
+        d->runWithScene(scene);
+
+        auto* t = EventListenerTouchOneByOne::create();
+        auto record = [this](const char* phase) {
+            return [this, phase](Touch* touch, Event*) {
+                char buf[64];
+                std::snprintf(buf, sizeof buf, "%s %.0f,%.0f", phase, touch->getLocation().x, touch->getLocation().y);
+                touches.push_back(buf);
+            };
+        };
+        t->onTouchBegan = [r = record("began")](Touch* touch, Event* e) {
+            r(touch, e);
+            return true;
+        };
+        t->onTouchMoved = record("moved");
+        t->onTouchEnded = record("ended");
+        t->onTouchCancelled = record("cancelled");
+        d->getEventDispatcher()->addEventListenerWithFixedPriority(t, 1);
+        auto* k = EventListenerKeyboard::create();
+        k->onKeyPressed = [this](EventKeyboard::KeyCode c, Event*) { keys.push_back("down " + std::to_string(int(c))); };
+        k->onKeyReleased = [this](EventKeyboard::KeyCode c, Event*) { keys.push_back("up " + std::to_string(int(c))); };
+        d->getEventDispatcher()->addEventListenerWithFixedPriority(k, 1);
+
+        d->getScheduler()->addFrameHook("script", [this](float) {
+            auto it = atFrame.find(Director::getInstance()->getTotalFrames());
+            if (it != atFrame.end()) it->second();
+        });
+        return true;
+    }
+    void applicationDidEnterBackground() override {
+        backgroundFrames.push_back(Director::getInstance()->getTotalFrames());
+        Director::getInstance()->stopAnimation();
+        if (onBackground) onBackground();
+    }
+    void applicationWillEnterForeground() override {
+        foregroundFrames.push_back(Director::getInstance()->getTotalFrames());
+        Director::getInstance()->startAnimation();
+    }
+};
+
+class WindowPlatform : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("SDL_VIDEODRIVER", "dummy", 1); // never a real window in a test
+        std::string tmpl = (fs::temp_directory_path() / "window-test-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        FileUtils::instance().setWritablePath(dir_);
+        Director::destroyInstance();
+    }
+    void TearDown() override {
+        Director::destroyInstance();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string dir_;
+};
+
+Uint32 pushFocusGained(Uint32, void*) {
+    pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    return 0;
+}
+
+TEST_F(WindowPlatform, MouseKeysFocusCaptureAndClose) {
+    ScriptedApp app;
+    WindowOptions options;
+    options.width = 1280;
+    options.height = 720;
+    options.audio = false;
+    bool captured = false;
+    std::string shotPath;
+    Size shotSize;
+    Color4B bottomLeft, middle;
+
+    app.atFrame[2] = [] {
+        // The corners of a 1280 x 720 window are the corners of the design area.
+        pushMouse(SDL_MOUSEMOTION, 5, 5); // no button: not a touch
+        pushMouse(SDL_MOUSEBUTTONDOWN, 1280, 0);
+        pushMouse(SDL_MOUSEMOTION, 640, 360);
+        pushMouse(SDL_MOUSEBUTTONUP, 0, 720);
+        pushKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        pushKey(SDL_KEYDOWN, SDLK_ESCAPE, true); // auto-repeat: ignored
+        pushKey(SDL_KEYUP, SDLK_ESCAPE);
+        pushKey(SDL_KEYDOWN, SDLK_BACKSPACE);
+        pushKey(SDL_KEYUP, SDLK_BACKSPACE);
+        pushKey(SDL_KEYDOWN, SDLK_a); // not a key the game hears
+    };
+    app.atFrame[4] = [] {
+        // A drag that the platform cuts short by losing focus.
+        pushMouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+        pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+        pushWindow(SDL_WINDOWEVENT_MINIMIZED); // already in the background
+    };
+    app.onBackground = [] { SDL_AddTimer(150, pushFocusGained, nullptr); };
+    app.atFrame[8] = [&] {
+        captureScreen(
+            [&](bool ok, const std::string& path) {
+                captured = ok;
+                shotPath = path;
+                RefPtr<Texture2D> t = Texture2D::createWithImageFile(path);
+                if (!t) return;
+                shotSize = t->getContentSize();
+                bottomLeft = unpack(t->pixelAt(20, 700));
+                middle = unpack(t->pixelAt(640, 360));
+            },
+            "window.png");
+    };
+    app.atFrame[10] = [] { pushQuit(); };
+
+    EXPECT_EQ(SdlWindowPlatform::run(app, options), 0);
+    EXPECT_FALSE(Director::exists()) << "the run tears the director down";
+
+    EXPECT_EQ(app.touches, (std::vector<std::string>{"began 960,640", "moved 480,320", "ended 0,0", "began 480,320",
+                                                     "cancelled 480,320"}));
+    const std::string back = std::to_string(int(EventKeyboard::KeyCode::KEY_BACK));
+    const std::string backspace = std::to_string(int(EventKeyboard::KeyCode::KEY_BACKSPACE));
+    EXPECT_EQ(app.keys, (std::vector<std::string>{"down " + back, "up " + back, "down " + backspace, "up " + backspace}));
+    // No frame ran in the background.
+    ASSERT_EQ(app.backgroundFrames.size(), 1u);
+    ASSERT_EQ(app.foregroundFrames.size(), 1u);
+    EXPECT_EQ(app.backgroundFrames[0], app.foregroundFrames[0]);
+    // The window's capture is the window's size.
+    EXPECT_TRUE(captured);
+    EXPECT_EQ(shotPath, dir_ + "/window.png");
+    EXPECT_EQ(shotSize, Size(1280, 720));
+    EXPECT_TRUE(near(bottomLeft, kRed));
+    EXPECT_TRUE(near(middle, kBlue));
+}
+
+TEST_F(WindowPlatform, ResizedWindowStretchesTheDesignArea) {
+    ScriptedApp app;
+    WindowOptions options;
+    options.audio = false;
+    Size frameAfter, shotSize;
+    Color4B inMarker, outsideMarker;
+    app.atFrame[2] = [] {
+        SDL_Window* w = SDL_GetWindowFromID(1);
+        ASSERT_NE(w, nullptr);
+        SDL_SetWindowSize(w, 500, 800);
+    };
+    app.atFrame[5] = [&] {
+        frameAfter = Director::getInstance()->getOpenGLView()->getFrameSize();
+        pushMouse(SDL_MOUSEBUTTONDOWN, 250, 400);
+        pushMouse(SDL_MOUSEBUTTONUP, 500, 800);
+        captureScreen(
+            [&](bool, const std::string& path) {
+                RefPtr<Texture2D> t = Texture2D::createWithImageFile(path);
+                if (!t) return;
+                shotSize = t->getContentSize();
+                // The marker covers a tenth of each side: 50 x 80 pixels now.
+                inMarker = unpack(t->pixelAt(45, 800 - 75));
+                outsideMarker = unpack(t->pixelAt(55, 800 - 85));
+            },
+            "resized.png");
+    };
+    options.maxFrames = 9;
+    EXPECT_EQ(SdlWindowPlatform::run(app, options), 0);
+    EXPECT_EQ(frameAfter, Size(500, 800));
+    EXPECT_EQ(shotSize, Size(500, 800));
+    EXPECT_TRUE(near(inMarker, kRed));
+    EXPECT_TRUE(near(outsideMarker, kBlue));
+    EXPECT_EQ(app.touches, (std::vector<std::string>{"began 480,320", "ended 960,0"}));
+}
+
+TEST_F(WindowPlatform, TimeLimitEndsTheRun) {
+    ScriptedApp app;
+    WindowOptions options;
+    options.audio = false;
+    options.quitAfterSeconds = 0.2;
+    unsigned frames = 0;
+    app.atFrame[1] = [&] { frames = 1; };
+    EXPECT_EQ(SdlWindowPlatform::run(app, options), 0);
+    EXPECT_EQ(frames, 1u);
+}
+
+} // namespace

@@ -1,0 +1,228 @@
+#include "engine/platform/sdl/SdlWindowPlatform.h"
+
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/SdlAudioPlayer.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/SdlWindowRenderer.h"
+#include "engine/scene/RenderQueue.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+} // namespace
+
+int SdlWindowPlatform::run(Application& app, const WindowOptions& options) {
+    SdlWindowPlatform platform(app, options);
+    if (!platform.open()) return 1;
+    return platform.loop();
+}
+
+SdlWindowPlatform::SdlWindowPlatform(Application& app, const WindowOptions& options) : app_(app), options_(options) {}
+
+SdlWindowPlatform::~SdlWindowPlatform() {
+    // The scenes and their textures go first, while the renderer that holds
+    // the textures' copies still exists; then the devices.
+    if (Director::exists()) {
+        Director::getInstance()->end();
+        Director::destroyInstance();
+    }
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    AudioPlayer::install(nullptr);
+    if (sdlStarted_) SDL_Quit();
+}
+
+bool SdlWindowPlatform::open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        log("cannot start the window system: %s", SDL_GetError());
+        return false;
+    }
+    sdlStarted_ = true;
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(1, options_.width), std::max(1, options_.height), flags);
+    if (!window_) {
+        log("cannot open a window: %s", SDL_GetError());
+        return false;
+    }
+    SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdl) sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        log("cannot draw into the window: %s", SDL_GetError());
+        return false;
+    }
+    renderer_ = std::make_unique<SdlWindowRenderer>(sdl);
+    if (options_.audio) AudioPlayer::install(std::make_unique<SdlAudioPlayer>());
+
+    Director* d = Director::getInstance();
+    if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<GLView>("thisGame"));
+    updateFrameSize();
+    d->setRenderer(renderer_.get());
+    if (!app_.applicationDidFinishLaunching()) {
+        log("the application did not launch");
+        return false;
+    }
+    updateFrameSize(); // the launch may have replaced the view
+    return true;
+}
+
+void SdlWindowPlatform::updateFrameSize() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view || !renderer_) return;
+    const Size out = renderer_->renderer().outputSize();
+    if (out.width > 0 && out.height > 0 && !(view->getFrameSize() == out)) view->setFrameSize(out);
+}
+
+int SdlWindowPlatform::loop() {
+    Director* d = Director::getInstance();
+    const double start = seconds();
+    double deadline = start;
+    unsigned frames = 0;
+    while (running_) {
+        SDL_Event event;
+        // In the background nothing runs but the event queue.
+        if (!d->isAnimating() && SDL_WaitEventTimeout(&event, 100)) handle(event);
+        while (running_ && SDL_PollEvent(&event)) handle(event);
+        if (!running_ || d->isEnded()) break;
+        const double now = seconds();
+        if (options_.quitAfterSeconds > 0 && now - start >= options_.quitAfterSeconds) break;
+        if (!d->isAnimating()) {
+            resync_ = true;
+            continue;
+        }
+        const double interval = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : 1.0 / 60;
+        if (resync_) {
+            deadline = now;
+            resync_ = false;
+        }
+        if (now < deadline) {
+            SDL_Delay(Uint32(std::min(interval, deadline - now) * 1000));
+            continue;
+        }
+        d->mainLoop(interval);
+        ++frames;
+        if (d->isEnded() || (options_.maxFrames > 0 && frames >= options_.maxFrames)) break;
+        // A slow frame does not make the following ones run in a burst.
+        deadline = std::max(deadline + interval, seconds() - interval);
+    }
+    d->end();
+    return 0;
+}
+
+void SdlWindowPlatform::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT: running_ = false; break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+        case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (!Director::getInstance()->isAnimating()) redraw();
+            break;
+        default: break;
+        }
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        // The device lost its textures: upload them again when next drawn.
+        if (renderer_) renderer_->renderer().dropTextures();
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
+            pressed_ = true;
+            touch(int(GLView::TouchPhase::Began), e.button.x, e.button.y);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (pressed_) touch(int(GLView::TouchPhase::Moved), e.motion.x, e.motion.y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+            pressed_ = false;
+            touch(int(GLView::TouchPhase::Ended), e.button.x, e.button.y);
+        }
+        break;
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) key(e.key.keysym.sym, true);
+        break;
+    case SDL_KEYUP: key(e.key.keysym.sym, false); break;
+    default: break;
+    }
+}
+
+void SdlWindowPlatform::touch(int phase, int windowX, int windowY) {
+    lastX_ = windowX;
+    lastY_ = windowY;
+    GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return;
+    // Window coordinates to the view's pixels (they differ on a high-density screen).
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Size frame = view->getFrameSize();
+    const float x = ww > 0 ? float(windowX) * frame.width / float(ww) : float(windowX);
+    const float y = wh > 0 ? float(windowY) * frame.height / float(wh) : float(windowY);
+    view->handleTouch(GLView::TouchPhase(phase), 0, Vec2(x, y));
+}
+
+void SdlWindowPlatform::key(int sdlKey, bool pressed) {
+    using Code = EventKeyboard::KeyCode;
+    Code code = Code::KEY_NONE;
+    switch (sdlKey) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: code = Code::KEY_BACK; break;
+    case SDLK_BACKSPACE: code = Code::KEY_BACKSPACE; break;
+    case SDLK_RETURN: code = Code::KEY_ENTER; break;
+    case SDLK_SPACE: code = Code::KEY_SPACE; break;
+    case SDLK_F11:
+        if (pressed) {
+            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            updateFrameSize();
+        }
+        return;
+    default: return;
+    }
+    Director::getInstance()->getEventDispatcher()->dispatchKey(code, pressed);
+}
+
+void SdlWindowPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    if (pressed_) {
+        // The finger is lifted by the platform, not by the game.
+        pressed_ = false;
+        touch(int(GLView::TouchPhase::Cancelled), lastX_, lastY_);
+    }
+    app_.applicationDidEnterBackground();
+}
+
+void SdlWindowPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    resync_ = true;
+    app_.applicationWillEnterForeground();
+}
+
+void SdlWindowPlatform::redraw() {
+    // Shows the scene as it stands, without running a frame.
+    if (!renderer_) return;
+    RenderQueue queue;
+    Director::getInstance()->collectFrame(queue);
+    renderer_->drawFrame(queue);
+}
+
+} // namespace engine

@@ -1,0 +1,69 @@
+#pragma once
+// The desktop platform: a resizable window (F11 toggles full screen) that
+// shows the design area stretched to it, the mouse as the one finger,
+// Escape and Backspace as the back key, losing focus or being minimised as
+// the background (the game stops its frame loop) and coming back as the
+// foreground. The loop runs a frame per animation interval while the
+// director animates and otherwise waits for events; closing the window ends
+// the run cleanly.
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Application;
+class SdlWindowRenderer;
+
+struct WindowOptions {
+    int width = 960;
+    int height = 640;
+    bool fullscreen = false;
+    double quitAfterSeconds = 0; // ends the run by itself after this long (0: never)
+    unsigned maxFrames = 0;      // ... or after this many frames (0: no limit)
+    bool audio = true;           // false: the silent player stays installed
+    std::string title = "Lustrafel";
+};
+
+class SdlWindowPlatform {
+public:
+    // Opens the window, launches the application and runs until the window
+    // is closed (or a limit is reached). Answers the exit status: 0 after a
+    // clean end, 1 when no window could be opened or the launch failed.
+    static int run(Application& app, const WindowOptions& options);
+
+    ~SdlWindowPlatform();
+    SdlWindowPlatform(const SdlWindowPlatform&) = delete;
+    SdlWindowPlatform& operator=(const SdlWindowPlatform&) = delete;
+
+private:
+    SdlWindowPlatform(Application& app, const WindowOptions& options);
+    bool open();
+    int loop();
+    void handle(const SDL_Event& event);
+    void touch(int phase, int windowX, int windowY);
+    void key(int sdlKey, bool pressed);
+    void updateFrameSize();
+    void enterBackground();
+    void enterForeground();
+    void redraw();
+
+    Application& app_;
+    WindowOptions options_;
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<SdlWindowRenderer> renderer_;
+    bool running_ = true;
+    bool pressed_ = false;
+    int lastX_ = 0, lastY_ = 0; // where the finger was last seen (window coordinates)
+    bool background_ = false;
+    bool resync_ = true; // the frame clock restarts (at start and after the background)
+};
+
+} // namespace engine
+
+// The program's entry names these without the namespace.
+using engine::SdlWindowPlatform;
+using engine::WindowOptions;

@@ -1,0 +1,27 @@
+#include "engine/platform/sdl/SdlWindowRenderer.h"
+
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+
+#include <SDL2/SDL.h>
+
+namespace engine {
+
+SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+void SdlWindowRenderer::requestCapture(ScreenCaptureRequest request) { pending_.push_back(std::move(request)); }
+
+void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    renderer_.drawFrame(queue, view ? view->getDesignResolutionSize() : Size(960, 640));
+    if (!pending_.empty()) {
+        // Read back before the frame is shown; a callback that asks again
+        // waits for the next frame.
+        std::vector<ScreenCaptureRequest> due;
+        due.swap(pending_);
+        for (const ScreenCaptureRequest& r : due) completeCapture(r, renderer_.savePng(r.fullPath));
+    }
+    SDL_RenderPresent(renderer_.sdlRenderer());
+}
+
+} // namespace engine
