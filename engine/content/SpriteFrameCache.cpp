@@ -85,27 +85,33 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
         log("sprite sheet %s: its picture %s cannot be loaded", plist.c_str(), textureName.c_str());
         return false;
     }
+    sheets_[key] = addSpriteFramesWithDictionary(framesIt->second.asValueMap(), texture, key);
+    return true;
+}
+
+size_t SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& frames, Texture2D* texture,
+                                                       const std::string& sheet) {
+    if (!texture) return 0;
     const float texW = float(texture->getPixelsWide()), texH = float(texture->getPixelsHigh());
     size_t added = 0;
-    for (const auto& [name, desc] : framesIt->second.asValueMap()) {
+    for (const auto& [name, desc] : frames) {
         const ValueMap& fd = desc.asValueMap();
         auto f = fd.find("frame");
         Rect r;
         if (f == fd.end() || f->second.getType() != Value::Type::String || !parseFrameRect(f->second.asString(), r)) {
-            log("sprite sheet %s: frame %s has no valid \"frame\" rectangle", plist.c_str(), name.c_str());
+            log("sprite sheet %s: frame %s has no valid \"frame\" rectangle", sheet.c_str(), name.c_str());
             continue;
         }
         if (r.origin.x < 0 || r.origin.y < 0 || r.size.width <= 0 || r.size.height <= 0 ||
             r.getMaxX() > texW || r.getMaxY() > texH) {
-            log("sprite sheet %s: frame %s lies outside its %gx%g picture", plist.c_str(), name.c_str(), double(texW),
+            log("sprite sheet %s: frame %s lies outside its %gx%g picture", sheet.c_str(), name.c_str(), double(texW),
                 double(texH));
             continue;
         }
-        frames_[name] = Entry{RefPtr<SpriteFrame>(SpriteFrame::create(texture, r)), key};
+        frames_[name] = Entry{RefPtr<SpriteFrame>(SpriteFrame::create(texture, r)), sheet};
         ++added;
     }
-    sheets_[key] = added;
-    return true;
+    return added;
 }
 
 SpriteFrame* SpriteFrameCache::getSpriteFrameByName(const std::string& name) const {

@@ -3,12 +3,15 @@
 // rectangles plus the sheet's picture). Frames remember the sheet they came
 // from so that one sheet's frames can be dropped again.
 #include "engine/base/Ref.h"
+#include "engine/base/Value.h"
 #include "engine/content/SpriteFrame.h"
 
 #include <map>
 #include <string>
 
 namespace engine {
+
+class Texture2D;
 
 class SpriteFrameCache {
 public:
@@ -19,6 +22,10 @@ public:
     // and answers false; single bad frames are skipped (logged).
     bool addSpriteFramesWithFile(const std::string& plist);
     bool isSpriteFramesWithFileLoaded(const std::string& plist) const;
+    // Adds the frames of an already read sheet over its picture; `sheet`
+    // names it for removeSpriteFramesFromFile and log lines. Answers how many
+    // frames were added.
+    size_t addSpriteFramesWithDictionary(const ValueMap& frames, Texture2D* texture, const std::string& sheet);
     // Null when no frame has that name.
     SpriteFrame* getSpriteFrameByName(const std::string& name) const;
     // Adds or replaces one frame by hand (it belongs to no sheet).
