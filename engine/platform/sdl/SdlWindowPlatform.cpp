@@ -64,6 +64,8 @@ bool SdlWindowPlatform::open() {
         return false;
     }
     renderer_ = std::make_unique<SdlWindowRenderer>(sdl);
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(sdl, &info) == 0) log("window %dx%d drawn by the %s renderer", options_.width, options_.height, info.name);
     if (options_.audio) AudioPlayer::install(std::make_unique<SdlAudioPlayer>());
 
     Director* d = Director::getInstance();
