@@ -7,10 +7,7 @@
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Sprite.h"
 
-#if __has_include("engine/action/ActionInterval.h")
 #include "engine/action/ProgressTo.h"
-#define HAVE_PROGRESS_TO 1
-#endif
 
 #include <cmath>
 
@@ -146,7 +143,6 @@ TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelve) {
     EXPECT_EQ(quads[0].size, Size(200, 20));
 }
 
-#ifdef HAVE_PROGRESS_TO
 TEST_F(ProgressTest, ProgressToFillsFromTheCurrentPercentage) {
     ProgressTimer* p = bar({1, 0.5f}, {1, 0}, 1);
     auto* fill = ProgressTo::create(8.0f, 100);
@@ -167,6 +163,5 @@ TEST_F(ProgressTest, ProgressToFillsFromTheCurrentPercentage) {
     plain->runAction(ProgressTo::create(0.5f, 50));
     frames(20);
 }
-#endif
 
 } // namespace
