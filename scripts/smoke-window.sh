@@ -25,7 +25,21 @@ fi
 
 data=$(mktemp -d)
 log=$(mktemp)
-trap 'rm -rf "$data" "$log"' EXIT
+suppressions=$(mktemp)
+trap 'rm -rf "$data" "$log" "$suppressions"' EXIT
+
+# In a sanitizer build, leaks inside the desktop's own libraries (D-Bus, the
+# GL driver, fontconfig) are not the game's; its own leaks still fail the run.
+cat >"$suppressions" <<'SUPP'
+leak:libdbus-1.so
+leak:libGLX_mesa.so
+leak:libLLVM
+leak:_dri.so
+leak:libgallium
+leak:libfontconfig.so
+leak:libX11.so
+SUPP
+export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}"
 
 status=0
 SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -65,7 +65,13 @@ bool SdlWindowPlatform::open() {
     }
     renderer_ = std::make_unique<SdlWindowRenderer>(sdl);
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(sdl, &info) == 0) log("window %dx%d drawn by the %s renderer", options_.width, options_.height, info.name);
+    if (SDL_GetRendererInfo(sdl, &info) == 0) {
+        log("window %dx%d drawn by the %s renderer", options_.width, options_.height, info.name);
+        // A stretched window looks smoother with filtered textures where the
+        // device filters for free; the software renderer stays with the
+        // nearest pixel (its fast copies).
+        if (!(info.flags & SDL_RENDERER_SOFTWARE)) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    }
     if (options_.audio) AudioPlayer::install(std::make_unique<SdlAudioPlayer>());
 
     Director* d = Director::getInstance();
