@@ -1,0 +1,18 @@
+#include "engine/action/Hide.h"
+
+#include "engine/action/Show.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+Hide* Hide::create() { return makeAutoreleased<Hide>(); }
+
+void Hide::update(float) {
+    if (target_) target_->setVisible(false);
+}
+
+Hide* Hide::clone() const { return create(); }
+
+ActionInstant* Hide::reverse() const { return Show::create(); }
+
+} // namespace engine

@@ -1,0 +1,18 @@
+#include "engine/action/Show.h"
+
+#include "engine/action/Hide.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+Show* Show::create() { return makeAutoreleased<Show>(); }
+
+void Show::update(float) {
+    if (target_) target_->setVisible(true);
+}
+
+Show* Show::clone() const { return create(); }
+
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+} // namespace engine
