@@ -91,24 +91,33 @@ private:
 class EventListener : public Ref {
 public:
     enum class Type { TouchOneByOne, Keyboard, Acceleration, Custom, PhysicsContact };
+    static constexpr int kTypeCount = 5;
     Type getType() const { return type_; }
+    // A disabled listener stays registered but receives nothing.
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
-    // Set by the dispatcher.
+    // The node of a scene-graph listener (null for a fixed-priority one).
     Node* getSceneGraphNode() const { return node_; }
     int getFixedPriority() const { return fixedPriority_; }
-    bool isRegistered() const { return registered_; }
-    void setRegistration(Node* node, int fixedPriority, bool registered) {
-        node_ = node; fixedPriority_ = fixedPriority; registered_ = registered;
-    }
+    bool isRegistered() const { return registration_ != 0; }
+    // Changes with every registration, 0 while not registered: tells the
+    // dispatcher whether a listener it noted is still the one it noted.
+    unsigned getRegistration() const { return registration_; }
 
 protected:
     explicit EventListener(Type t) : type_(t) {}
 
 private:
+    friend class EventDispatcher;
+    void setRegistration(Node* node, int fixedPriority, unsigned registration) {
+        node_ = node;
+        fixedPriority_ = fixedPriority;
+        registration_ = registration;
+    }
+
     Type type_;
     bool enabled_ = true;
-    bool registered_ = false;
+    unsigned registration_ = 0;
     Node* node_ = nullptr;
     int fixedPriority_ = 0;
 };
