@@ -168,10 +168,15 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
         int w, h;
         float rotation;
         bool triangles;
+        uint8_t opacity = 128;
     };
+    // At full opacity the opaque picture is copied without blending: what
+    // lies around the turned box must still show the background.
     for (const Case& c : {Case{960, 640, 90, false}, Case{1280, 720, 90, false}, Case{480, 320, 90, false},
-                          Case{960, 640, 30, false}, Case{1280, 720, 30, true}}) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " turned " + std::to_string(c.rotation));
+                          Case{960, 640, 30, false}, Case{1280, 720, 30, true}, Case{960, 640, 30, false, 255},
+                          Case{1280, 720, 30, true, 255}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " turned " + std::to_string(c.rotation) +
+                     " opacity " + std::to_string(c.opacity));
         restart();
         setView(c.w, c.h);
         addBackground(kBlue);
@@ -180,13 +185,13 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
         s->setPosition(480, 320);
         s->setScale(3, 2);
         s->setRotation(c.rotation);
-        s->setOpacity(128);
+        s->setOpacity(c.opacity);
         root()->addChild(s);
         ASSERT_NE(shoot(), nullptr);
         EXPECT_EQ(shot_->getPixelsWide(), c.w);
         EXPECT_EQ(shot_->getPixelsHigh(), c.h);
 
-        const Color4B red = over(kRed, kBlue, 128), green = over(kGreen, kBlue, 128);
+        const Color4B red = over(kRed, kBlue, c.opacity), green = over(kGreen, kBlue, c.opacity);
         if (c.rotation == 90) {
             // Turned clockwise, the left (red) half is on top: the sprite
             // covers x 460..500 and y 260..380 of the design area.
@@ -201,8 +206,12 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
         // Through the node's own points: inside each half, and just outside.
         for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}}) EXPECT_TRUE(near(at(s, p), red)) << p.x << "," << p.y;
         for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}}) EXPECT_TRUE(near(at(s, p), green)) << p.x << "," << p.y;
-        for (Vec2 p : {Vec2{-3, 10}, Vec2{43, 10}, Vec2{20, -3}, Vec2{20, 23}})
+        for (Vec2 p : {Vec2{-3, 10}, Vec2{43, 10}, Vec2{20, -3}, Vec2{20, 23}, Vec2{-3, -3}, Vec2{43, 23}})
             EXPECT_TRUE(near(at(s, p), kBlue)) << p.x << "," << p.y;
+        // The corners of the turned box's bounding rectangle.
+        const Rect box = s->getBoundingBox();
+        for (Vec2 p : {Vec2{box.getMinX() + 2, box.getMinY() + 2}, Vec2{box.getMaxX() - 2, box.getMaxY() - 2}})
+            EXPECT_TRUE(near(at(p), c.rotation == 90 ? (p.y > 320 ? red : green) : kBlue)) << p.x << "," << p.y;
 
         const auto& stats = renderer_.sdlRenderer()->lastFrameStats();
         EXPECT_EQ(stats.triangleQuads, c.triangles ? 1u : 0u);
