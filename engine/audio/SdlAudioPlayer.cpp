@@ -59,6 +59,9 @@ bool SdlAudioPlayer::hasDecoder(const std::string& name) {
 void SdlAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     const std::string path = FileUtils::instance().fullPathForFilename(file);
     if (path.empty() || !open_) return;
+    // Scenes ask for their music when built and again when entered: the
+    // piece already looping goes on instead of starting over.
+    if (loop && musicLoops_ && path == musicPath_ && Mix_PlayingMusic() && !Mix_PausedMusic()) return;
     auto it = music_.find(path);
     if (it == music_.end()) {
         Mix_Music* m = Mix_LoadMUS(path.c_str());
@@ -69,7 +72,13 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
         it = music_.emplace(path, std::unique_ptr<_Mix_Music, MusicFree>(m)).first;
     }
     Mix_VolumeMusic(mixVolume(musicVolume_));
-    if (Mix_PlayMusic(it->second.get(), loop ? -1 : 0) != 0) log("cannot play music %s: %s", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(it->second.get(), loop ? -1 : 0) != 0) {
+        log("cannot play music %s: %s", path.c_str(), Mix_GetError());
+        musicPath_.clear();
+        return;
+    }
+    musicPath_ = path;
+    musicLoops_ = loop;
 }
 
 void SdlAudioPlayer::stopBackgroundMusic() {
@@ -78,6 +87,12 @@ void SdlAudioPlayer::stopBackgroundMusic() {
 }
 
 bool SdlAudioPlayer::isBackgroundMusicPlaying() const { return open_ && Mix_PlayingMusic() != 0; }
+
+double SdlAudioPlayer::getBackgroundMusicPosition() const {
+    if (!open_ || !Mix_PlayingMusic()) return -1;
+    auto it = music_.find(musicPath_);
+    return it == music_.end() ? -1 : Mix_GetMusicPosition(it->second.get());
+}
 
 void SdlAudioPlayer::setBackgroundMusicVolume(float volume) {
     musicVolume_ = std::clamp(volume, 0.0f, 1.0f);

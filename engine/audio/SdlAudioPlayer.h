@@ -2,7 +2,8 @@
 // The desktop audio player on SDL_mixer: one background-music stream and
 // effect channels. Each started effect gets a new id that names its channel
 // while it plays. Decoded effects are kept for reuse. Without an audio device
-// it plays nothing (logged once). Pitch is accepted but not applied.
+// it plays nothing (logged once). Pitch is accepted but not applied. Asking
+// for the looping music that is already playing lets it go on.
 #include "engine/audio/AudioPlayer.h"
 
 #include <map>
@@ -45,6 +46,8 @@ public:
     bool isEffectPlaying(unsigned id) const override;
     void preloadEffect(const std::string& file) override;
 
+    // Seconds into the music playing now; negative when not known.
+    double getBackgroundMusicPosition() const;
     size_t cachedEffectCount() const { return chunks_.size(); }
 
 private:
@@ -71,6 +74,8 @@ private:
     std::map<std::string, std::unique_ptr<_Mix_Music, MusicFree>> music_;
     std::vector<Channel> channels_;
     unsigned lastId_ = 0;
+    std::string musicPath_; // the music last started
+    bool musicLoops_ = false;
     float musicVolume_ = 1;
     float effectsVolume_ = 1;
 };

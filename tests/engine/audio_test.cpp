@@ -6,6 +6,7 @@
 #include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -201,6 +202,23 @@ TEST_F(SdlAudio, MusicLoopsStopsAndKeepsItsVolume) {
     EXPECT_EQ(player_->getBackgroundMusicVolume(), 1.0f);
     player_->setBackgroundMusicVolume(7.0f);
     EXPECT_EQ(player_->getBackgroundMusicVolume(), 1.0f);
+}
+
+TEST_F(SdlAudio, AskingForTheLoopingMusicAgainLetsItGoOn) {
+    player_->playBackgroundMusic("long.wav", true);
+    SDL_Delay(300); // the dummy device plays in real time
+    const double before = player_->getBackgroundMusicPosition();
+    if (before < 0) GTEST_SKIP() << "this mixer cannot tell the music's position";
+    ASSERT_GT(before, 0.1);
+    player_->playBackgroundMusic("long.wav", true);
+    EXPECT_GE(player_->getBackgroundMusicPosition(), before);
+    // Another piece, or the same one once stopped, starts from the beginning.
+    player_->playBackgroundMusic("beep.wav", true);
+    EXPECT_LT(player_->getBackgroundMusicPosition(), before);
+    SDL_Delay(300);
+    player_->stopBackgroundMusic();
+    player_->playBackgroundMusic("beep.wav", true);
+    EXPECT_LT(player_->getBackgroundMusicPosition(), before);
 }
 
 TEST_F(AudioFiles, RecordingPlayerTracesWhatIsPlayed) {
