@@ -10,7 +10,7 @@ if [[ $# -lt 1 ]]; then
     echo "usage: $0 BINARY [ARGS...]" >&2
     exit 2
 fi
-binary=$(realpath "$1")
+binary=$(realpath -m "$1")
 shift
 cd "$(dirname "$0")/.."
 
