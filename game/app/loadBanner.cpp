@@ -1,0 +1,75 @@
+#include "game/app/loadBanner.h"
+
+#include "engine/base/Log.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/store/UserDefault.h"
+#include "game/bridge/NDKHelper.h"
+
+using namespace engine;
+
+namespace {
+Value bundleParams() { return Value(ValueMap{{"bundleid", Value("loadADMob")}}); }
+} // namespace
+
+loadBanner::~loadBanner() { fitLayer = nullptr; }
+
+void loadBanner::setSceneScale(Layer* layer) {
+    UserDefault& store = UserDefault::instance();
+    const bool scaleY = store.getBoolForKey("scaleY", false);
+    const bool bannerAllowed = store.getBoolForKey("bannerAllowed", false);
+    if (!scaleY) {
+        if (bannerAllowed) {
+            fitLayer = layer;
+            setScale();
+        }
+        return;
+    }
+
+    NDKHelper::SendMessageWithParams("showAd", Value());
+
+    // The screen's height in device pixels: the design height through the view's vertical scale.
+    Director* director = Director::getInstance();
+    const GLView* view = director->getOpenGLView();
+    const float viewScaleY = view ? view->getScaleY() : 1.0f;
+    const int deviceHeight = int(viewScaleY * director->getWinSize().height);
+    const float bannerHeight = float(store.getIntegerForKey("adData", 0));
+    log("ad size form java %f", bannerHeight);
+    log("device scene height %d", deviceHeight);
+    // A view without height leaves the layer at full height rather than dividing by zero.
+    const float scale = deviceHeight > 0 ? 1.0f - bannerHeight / float(deviceHeight) : 1.0f;
+    log("scale of scene %f", scale);
+
+    if (!layer) return;
+    // Anchored at the bottom edge, the layer gives up a strip at the top as tall as the banner.
+    layer->setAnchorPoint(Vec2(0, 0));
+    layer->setScaleY(scale);
+}
+
+void loadBanner::loadBannerAd(Layer* layer) {
+    if (!UserDefault::instance().getBoolForKey("scaleY", false)) {
+        fitLayer = layer;
+        setScale();
+    } else {
+        setSceneScale(layer);
+    }
+}
+
+void loadBanner::setScale() {
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", bundleParams());
+    NDKHelper::RemoveSelectorsInGroup("bannerSel");
+    // Registered on the fitted layer, so the entry goes away with it.
+    WeakPtr<loadBanner> self(this);
+    NDKHelper::AddSelector(
+        "bannerSel", "returnFromBanner",
+        [self](Node* node, const Value& dictionary) {
+            if (loadBanner* banner = self.get()) banner->returnFromBanner(node, dictionary);
+        },
+        fitLayer);
+}
+
+void loadBanner::stretchBack(Layer* layer) {
+    if (layer) layer->setScaleY(1.0f);
+}
+
+void loadBanner::returnFromBanner(Node*, const Value&) {}

@@ -1,0 +1,32 @@
+#pragma once
+// The layer at the root of every scene layer: fits a scene under the
+// advertising banner the platform side shows, or asks for a banner.
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+
+class loadBanner : public engine::Layer {
+public:
+    ~loadBanner() override;
+    // Node::setScale stays reachable next to the banner request below.
+    using engine::Node::setScale;
+
+    // Squeezes `layer` under a known banner (showing it), or requests a banner
+    // while banners are allowed and none is known.
+    void setSceneScale(engine::Layer* layer);
+    // Requests a banner for `layer` when none is known, else fits it.
+    void loadBannerAd(engine::Layer* layer);
+    // Asks the platform side for a banner; its answer is routed to `fitLayer`.
+    void setScale();
+    // Gives `layer` back its full height.
+    void stretchBack(engine::Layer* layer);
+
+    // Bridge callback of the banner request; nothing to do on this side.
+    void returnFromBanner(engine::Node* node, const engine::Value& dictionary);
+
+    engine::Layer* getFitLayer() const { return fitLayer; }
+
+protected:
+    loadBanner() = default;
+
+    engine::Layer* fitLayer = nullptr; // not owned
+};

@@ -1,0 +1,102 @@
+#include "game/toolkit/Music.h"
+
+#include "engine/action/Actions.h"
+#include "engine/audio/AudioPlayer.h"
+#include "engine/scene/Menu.h"
+#include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/UserDefault.h"
+
+using namespace engine;
+
+namespace {
+const char* const kSoundOnImage = "soundOn.png";
+const char* const kSoundOffImage = "soundOff.png";
+} // namespace
+
+Music::Music() : store(&UserDefault::instance()) {
+    // Read without a default: a switch that was never written is off.
+    soundOn = store->getBoolForKey("soundState", false);
+    effectsOn = store->getBoolForKey("effectState", false);
+    AudioPlayer::instance().setBackgroundMusicVolume(soundOn ? 1.0f : 0.0f);
+}
+
+void Music::playbackGroundMusic(const std::string& file) {
+    if (soundOn) AudioPlayer::instance().playBackgroundMusic(file, true);
+}
+
+void Music::stopbackGroundMusic() {
+    if (soundOn) AudioPlayer::instance().stopBackgroundMusic();
+}
+
+void Music::setbackGroundMusicVolume(float volume) { AudioPlayer::instance().setBackgroundMusicVolume(volume); }
+
+bool Music::isBackGroundMusicPlaying() const { return AudioPlayer::instance().isBackgroundMusicPlaying(); }
+
+unsigned Music::playEffect(const std::string& file, bool loop) {
+    if (!effectsOn) return 0;
+    return AudioPlayer::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
+}
+
+void Music::stopEffect(unsigned id) { AudioPlayer::instance().stopEffect(id); }
+
+void Music::stopAllEffect() { AudioPlayer::instance().stopAllEffects(); }
+
+void Music::playEffectWithDelay(const std::string& file, float delay, Node* layer) {
+    if (!layer) return;
+    // The layer carrying this object runs the delay, so the call dies with it.
+    layer->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this, file] {
+                                           playEffect(file, false);
+                                       })}));
+}
+
+void Music::addSoundButton(Vec2 position, Node* layer) {
+    const char* image = soundOn ? kSoundOnImage : kSoundOffImage;
+    MenuItemImage* item = MenuItemImage::create(image, image, [this](Ref* sender) { menuSoundCallback(sender); });
+    item->setPosition(position);
+    Menu* menu = Menu::createWithItem(item);
+    menu->setPosition(Vec2(0, 0));
+    soundItem = item;
+    soundMenu = menu;
+    if (layer) layer->addChild(menu, 2);
+}
+
+void Music::addSoundButton(float x, float y, Node* layer) { addSoundButton(Vec2(x, y), layer); }
+
+void Music::toggleSound() {
+    if (!store->getBoolForKey("touchState", true)) return;
+    const char* image = nullptr;
+    if (soundOn) {
+        store->setBoolForKey("soundState", false);
+        soundOn = false;
+        AudioPlayer::instance().setBackgroundMusicVolume(0.0f);
+        image = kSoundOffImage;
+    } else {
+        store->setBoolForKey("soundState", true);
+        soundOn = true;
+        AudioPlayer::instance().setBackgroundMusicVolume(1.0f);
+        image = kSoundOnImage;
+    }
+    if (MenuItemImage* item = soundItem.get()) {
+        item->setNormalImage(Sprite::create(image));
+        item->setSelectedImage(Sprite::create(image));
+    }
+}
+
+void Music::menuSoundCallback(Ref* sender) {
+    if (sender && sender == static_cast<Ref*>(soundItem.get())) toggleSound();
+}
+
+void Music::showSoundBtn() {
+    if (Menu* menu = soundMenu.get()) {
+        menu->setVisible(true);
+        menu->setEnabled(true);
+    }
+}
+
+void Music::hideSoundBtn() {
+    if (Menu* menu = soundMenu.get()) {
+        menu->setVisible(false);
+        menu->setEnabled(false);
+    }
+}
