@@ -119,6 +119,7 @@ int SdlWindowPlatform::loop() {
             SDL_Delay(Uint32(std::min(interval, deadline - now) * 1000));
             continue;
         }
+        // Each frame advances the game by one interval, as in headless runs.
         d->mainLoop(interval);
         ++frames;
         if (d->isEnded() || (options_.maxFrames > 0 && frames >= options_.maxFrames)) break;
