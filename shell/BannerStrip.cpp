@@ -1,6 +1,8 @@
 #include "shell/BannerStrip.h"
 
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "shell/ShellLabel.h"
 
 namespace {
 constexpr float kWidth = 960;
@@ -34,4 +36,10 @@ void BannerStrip::setBannerHeight(float height) {
     button->setContentSize({height * 1.6f, height - 2 * inset});
     button->setPosition(kWidth * 0.75f + inset, inset);
     addChild(button, 1);
+
+    if (auto* label = makeShellLabel("Advertisement", height * 0.4f)) {
+        label->setTextColor({34, 40, 64, 255});
+        label->setPosition(kWidth * 0.5f, height * 0.5f);
+        addChild(label, 2);
+    }
 }

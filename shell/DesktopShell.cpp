@@ -5,10 +5,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
 #include "shell/BannerStrip.h"
 #include "shell/InterstitialPlaceholder.h"
+#include "shell/ShellLabel.h"
 #include "shell/ShellTimer.h"
 
 #include <jansson.h>
@@ -21,7 +23,7 @@ constexpr char kFrameHook[] = "desktopShell";
 constexpr char kPhotoFile[] = "GalleryImageName.png";
 // A banner one tenth of the screen's height, as a phone banner in landscape.
 constexpr float kBannerDesignHeight = 64;
-constexpr int kNoticeZ = 30;
+constexpr int kNoticeZ = 10;  // below an interstitial, which covers everything
 
 std::unique_ptr<DesktopShell>& current() {
     static std::unique_ptr<DesktopShell> shell;
@@ -219,6 +221,10 @@ void DesktopShell::showStoreNotice(const std::string& url) {
     panel->setContentSize({600, 56});
     panel->setPosition(180, 24);
     notice_->addChild(panel, 0);
+    if (auto* label = makeShellLabel("Store link: " + url, 18)) {
+        label->setPosition(480, 52);
+        notice_->addChild(label, 1);
+    }
     root_->addChild(notice_.get(), kNoticeZ);
     engine::RefPtr<engine::Node> shown = notice_;
     after(options_.noticeSeconds, [this, shown] {

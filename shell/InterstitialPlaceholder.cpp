@@ -1,5 +1,8 @@
 #include "shell/InterstitialPlaceholder.h"
 
+#include "engine/scene/Label.h"
+#include "shell/ShellLabel.h"
+
 namespace {
 
 constexpr float kWidth = 960;
@@ -52,5 +55,15 @@ bool InterstitialPlaceholder::init() {
     addChild(close, 3);
     addChild(crossBar(button, 45), 4);
     addChild(crossBar(button, -45), 4);
+
+    if (auto* title = makeShellLabel("Advertisement", 44)) {
+        title->setTextColor({60, 40, 90, 255});
+        title->setPosition(480, 380);
+        addChild(title, 3);
+    }
+    if (auto* hint = makeShellLabel("Close it with the cross, or wait a moment", 22)) {
+        hint->setPosition(480, 92);
+        addChild(hint, 3);
+    }
     return true;
 }
