@@ -110,11 +110,15 @@ def validate(m):
     for sc in m["scenes"]:
         seen = set()
         tree = {}
+        # Names are unique within a file, except where the game looks a child up
+        # under two different parents by the same name ("siblingNames").
         for path, node in formats.walk_nodes(sc["root"]):
             nm = node.get("name", "")
+            key = path if sc.get("siblingNames") else nm
             if nm:
-                if nm in seen:
+                if key in seen:
                     errors.append("%s: node name %s twice" % (sc["name"], nm))
+                seen.add(key)
                 seen.add(nm)
             tree[path.split("/", 1)[1] if "/" in path else ""] = node
             for key in ("texture", "normal", "pressed", "disabled"):
