@@ -6,7 +6,8 @@
 const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
-           "                 [--strict-assets] [--no-ads] [--quit-after S] [--help] [--version]\n";
+           "                 [--strict-assets] [--no-ads] [--fullscreen] [--mute] [--quit-after S]\n"
+           "                 [--max-frames N] [--help] [--version]\n";
 }
 
 namespace {
@@ -54,6 +55,8 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         if (flag == "--headless") { if (!noValue()) return false; headless = true; }
         else if (flag == "--strict-assets") { if (!noValue()) return false; strictAssets = true; }
         else if (flag == "--no-ads") { if (!noValue()) return false; noAds = true; }
+        else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
+        else if (flag == "--mute") { if (!noValue()) return false; mute = true; }
         else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
         else if (flag == "--version") { if (!noValue()) return false; version = true; }
         else if (flag == "--script") { if (!takeValue()) return false; script = value; }
@@ -82,6 +85,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             }
             windowWidth = int(w);
             windowHeight = int(h);
+        } else if (flag == "--max-frames") {
+            if (!takeValue()) return false;
+            unsigned long long n = 0;
+            if (!parseUnsigned(value, 0xffffffffULL, n)) {
+                error = "--max-frames needs a whole number";
+                return false;
+            }
+            maxFrames = unsigned(n);
         } else if (flag == "--quit-after") {
             if (!takeValue()) return false;
             char* end = nullptr;

@@ -19,6 +19,9 @@ struct CommandLine {
     bool strictAssets = false;
     bool noAds = false;
     double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
+    unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
+    bool fullscreen = false;
+    bool mute = false;     // windowed runs without an audio device
     bool help = false;
     bool version = false;
 

@@ -88,11 +88,14 @@ int runWindow(const CommandLine& cl) {
     shellOptions.ads = !cl.noAds;
     DesktopShell::install(shellOptions);
 #endif
-    WindowOptions w;
+    engine::WindowOptions w;
     w.width = cl.windowWidth;
     w.height = cl.windowHeight;
     w.quitAfterSeconds = cl.quitAfter;
-    const int status = SdlWindowPlatform::run(app, w);
+    w.maxFrames = cl.maxFrames;
+    w.fullscreen = cl.fullscreen;
+    w.audio = !cl.mute;
+    const int status = engine::SdlWindowPlatform::run(app, w);
 #ifdef HAVE_SHELL
     DesktopShell::uninstall();
 #endif

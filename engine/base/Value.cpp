@@ -1,5 +1,8 @@
 #include "engine/base/Value.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,13 +25,23 @@ int64_t Value::asInt64() const {
     switch (getType()) {
     case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
     case Type::Integer: return std::get<int64_t>(data_);
-    case Type::Real: return int64_t(std::get<double>(data_));
+    case Type::Real: {
+        // Saturate instead of converting a value that has no integer form.
+        const double d = std::get<double>(data_);
+        if (std::isnan(d)) return 0;
+        if (d >= 9.2e18) return INT64_MAX;
+        if (d <= -9.2e18) return INT64_MIN;
+        return int64_t(d);
+    }
     case Type::String: return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
     default: return 0;
     }
 }
 
-int Value::asInt() const { return int(asInt64()); }
+int Value::asInt() const {
+    const int64_t v = asInt64();
+    return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
 
 double Value::asDouble() const {
     switch (getType()) {

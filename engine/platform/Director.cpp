@@ -3,6 +3,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
+#include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
@@ -45,6 +46,7 @@ void Director::destroyInstance() {
     d->actionManager_->removeAllActions();
     d->scheduler_->clear();
     d->textureCache_->removeAllTextures();
+    SpriteFrameCache::instance().removeSpriteFrames();
     AutoreleasePool::instance().drain();
     d.reset();
 }

@@ -17,8 +17,17 @@ namespace engine {
 
 namespace {
 unsigned nextArrival = 0;
-std::vector<Node::DestroyHook>& destroyHooks() {
-    static std::vector<Node::DestroyHook> hooks;
+
+// The hooks outlive every node except those destroyed while the process
+// exits; after the list itself is gone such nodes just skip it.
+bool hooksAlive = false;
+struct DestroyHooks {
+    std::vector<Node::DestroyHook> list;
+    DestroyHooks() { hooksAlive = true; }
+    ~DestroyHooks() { hooksAlive = false; }
+};
+DestroyHooks& destroyHooks() {
+    static DestroyHooks hooks;
     return hooks;
 }
 } // namespace
@@ -28,7 +37,8 @@ Node* Node::create() { return makeAutoreleased<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
-    for (auto& hook : destroyHooks()) hook(this);
+    if (hooksAlive)
+        for (auto& hook : destroyHooks().list) hook(this);
     if (Director::exists()) {
         Director* d = Director::getInstance();
         d->getActionManager()->removeAllActionsFromTarget(this);
@@ -41,7 +51,7 @@ Node::~Node() {
     }
 }
 
-void Node::addDestroyHook(DestroyHook hook) { destroyHooks().push_back(std::move(hook)); }
+void Node::addDestroyHook(DestroyHook hook) { destroyHooks().list.push_back(std::move(hook)); }
 
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }

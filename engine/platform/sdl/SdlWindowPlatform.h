@@ -63,7 +63,3 @@ private:
 };
 
 } // namespace engine
-
-// The program's entry names these without the namespace.
-using engine::SdlWindowPlatform;
-using engine::WindowOptions;
