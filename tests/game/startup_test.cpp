@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -55,8 +56,11 @@ void ensureScene(SceneId id) {
     if (!SceneOrder::exists(id)) SceneOrder::registerFactory(id, standInScene);
 }
 
-std::vector<std::string> firstN(const std::vector<std::string>& v, size_t n) {
-    return std::vector<std::string>(v.begin(), v.begin() + std::min(n, v.size()));
+// The stored-settings writes of a launch: the twelve start values form one
+// run in their order (a scene layer's construction may write "touchState"
+// around them).
+bool writesStartValues(const std::vector<std::string>& sets) {
+    return std::search(sets.begin(), sets.end(), kStartValues.begin(), kStartValues.end()) != sets.end();
 }
 
 fs::path makeTempDir() {
@@ -94,35 +98,43 @@ TEST_F(StartupTest, TheStartValuesAreTheTwelveInTheirOrder) {
     EXPECT_EQ(session.events("set"), splash);
 }
 
+// Both ways of launching: through the first scene, and with --start.
 TEST_F(StartupTest, ALaunchResetsWhatAnEarlierRunStoredButKeepsTheFlagsItDoesNotReset) {
-    const fs::path data = makeTempDir();
-    {
-        HeadlessSession earlier(windowOf(960, 640, data.string()));
-        engine::UserDefault& store = engine::UserDefault::instance();
-        store.setIntegerForKey(StoredKey::totalCoins, 55);
-        store.setIntegerForKey(StoredKey::currentLevel, 3);
-        store.setBoolForKey(StoredKey::soundState, false);
-        store.setBoolForKey(StoredKey::effectState, false);
-        store.setBoolForKey(StoredKey::scaleY, true);
-        store.setIntegerForKey(StoredKey::adData, 90);
-        store.setIntegerForKey(StoredKey::useCase, 3);
-        store.setBoolForKey(StoredKey::isOnLoading, true);  // the run ended with the loading overlay up
-        store.setBoolForKey(StoredKey::isOnMain, true);
-        store.setBoolForKey(StoredKey::isAdShowing, true);
+    for (const std::string start : {"", "GamePlaySceneSelection"}) {
+        SCOPED_TRACE("start scene '" + start + "'");
+        const fs::path data = makeTempDir();
+        {
+            HeadlessSession earlier(windowOf(960, 640, data.string()));
+            engine::UserDefault& store = engine::UserDefault::instance();
+            store.setIntegerForKey(StoredKey::totalCoins, 55);
+            store.setIntegerForKey(StoredKey::currentLevel, 3);
+            store.setBoolForKey(StoredKey::soundState, false);
+            store.setBoolForKey(StoredKey::effectState, false);
+            store.setBoolForKey(StoredKey::scaleY, true);
+            store.setIntegerForKey(StoredKey::adData, 90);
+            store.setIntegerForKey(StoredKey::useCase, 3);
+            store.setBoolForKey(StoredKey::isOnLoading, true);  // the run ended with the loading overlay up
+            store.setBoolForKey(StoredKey::isOnMain, true);
+            store.setBoolForKey(StoredKey::isAdShowing, true);
+        }
+        {
+            HeadlessSession next(windowOf(960, 640, data.string()));
+            engine::UserDefault& store = engine::UserDefault::instance();
+            ASSERT_EQ(store.getIntegerForKey(StoredKey::totalCoins, 0), 55) << "the earlier run's values were stored";
+            ensureScene(start.empty() ? SceneId::Policy : *SceneOrder::byName(start));
+            ASSERT_TRUE(next.launchGame(start));
+            next.frames(1);
+            EXPECT_TRUE(writesStartValues(next.events("set"))) << testing::PrintToString(next.events("set"));
+            EXPECT_EQ(store.getIntegerForKey(StoredKey::totalCoins, 0), 20);
+            EXPECT_TRUE(store.getBoolForKey(StoredKey::soundState, false));
+            EXPECT_TRUE(store.getBoolForKey(StoredKey::isOnLoading, false));
+            EXPECT_TRUE(store.getBoolForKey(StoredKey::isOnMain, false));
+            EXPECT_TRUE(store.getBoolForKey(StoredKey::isAdShowing, false));
+        }
+        std::error_code ec;
+        fs::remove_all(data, ec);
+        SceneOrder::clearFactories();
     }
-    {
-        HeadlessSession next(windowOf(960, 640, data.string()));
-        engine::UserDefault& store = engine::UserDefault::instance();
-        ASSERT_EQ(store.getIntegerForKey(StoredKey::totalCoins, 0), 55) << "the earlier run's values were stored";
-        ensureScene(SceneId::GamePlaySceneSelection);
-        ASSERT_TRUE(next.launchGame("GamePlaySceneSelection"));
-        EXPECT_EQ(firstN(next.events("set"), kStartValues.size()), kStartValues);
-        EXPECT_TRUE(store.getBoolForKey(StoredKey::isOnLoading, false));
-        EXPECT_TRUE(store.getBoolForKey(StoredKey::isOnMain, false));
-        EXPECT_TRUE(store.getBoolForKey(StoredKey::isAdShowing, false));
-    }
-    std::error_code ec;
-    fs::remove_all(data, ec);
 }
 
 TEST_F(StartupTest, TheFirstSceneIsPolicyRunWithoutATransition) {
@@ -140,7 +152,7 @@ TEST_F(StartupTest, TheFirstSceneIsPolicyRunWithoutATransition) {
     EXPECT_EQ(session.events("scene").size(), 1u);
     if (built) {
         EXPECT_EQ(session.runningSceneName(), "Policy");
-        EXPECT_EQ(firstN(session.events("set"), kStartValues.size()), kStartValues);
+        EXPECT_TRUE(writesStartValues(session.events("set"))) << testing::PrintToString(session.events("set"));
     } else {
         EXPECT_EQ(running, standIn);
     }
