@@ -93,6 +93,10 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     FileUtils& files = FileUtils::instance();
     files.setAssetsRoot(options_.assetsDir.empty() ? defaultAssets() : options_.assetsDir);
     files.resetSearchPaths();
+#ifdef HAVE_GAME_APP
+    if (options_.gameSearchPaths)
+        for (const char* path : GameApp::kSearchPaths) files.addSearchPath(path);
+#endif
     files.setWritablePath(dataDir_);
     files.setMissingFileHandler([this](const std::string& name) {
         if (!options_.strictAssets || missingAsset_) return;
@@ -141,6 +145,8 @@ HeadlessSession::~HeadlessSession() {
 
 bool HeadlessSession::launchGame(const std::string& startScene) {
 #ifdef HAVE_GAME_APP
+    // The game appends its own search paths at launch.
+    FileUtils::instance().resetSearchPaths();
     auto app = std::make_unique<GameApp>();
     if (!startScene.empty() && !app->setStartScene(startScene)) return false;
     app->initGLContextAttrs();

@@ -28,6 +28,7 @@ public:
         std::string traceTarget;     // "" memory only, "-" standard output, else a file
         std::string promoServer;
         bool quietLog = true;        // engine log lines go to the trace only
+        bool gameSearchPaths = true; // the game's search paths, for scenes run without launching the game
     };
 
     explicit HeadlessSession(Options options);

@@ -1,0 +1,76 @@
+#include "game/tasks/Girl.h"
+
+#include "engine/action/ActionTimeline.h"
+#include "engine/action/Actions.h"
+#include "engine/content/CSLoader.h"
+#include "engine/scene/Node.h"
+#include "game/toolkit/Animations.h"
+#include "game/toolkit/Music.h"
+
+using namespace engine;
+
+namespace {
+const char* const kFile = "girl1.csb";
+}
+
+Girl::Girl() = default;
+Girl::~Girl() = default;
+
+bool Girl::load() {
+    node_ = CSLoader::createNode(kFile);
+    eyeTimeline_ = CSLoader::createTimeline(kFile);
+    armTimeline_ = CSLoader::createTimeline(kFile);
+    lipsTimeline_ = CSLoader::createTimeline(kFile);
+    if (!node_) node_ = Node::create(); // an empty stand-in keeps the scene playable
+    return node_ != nullptr;
+}
+
+void Girl::place(Node* layer, Vec2 start, int z) {
+    node_->setPosition(start);
+    layer->addChild(node_.get(), z);
+    node_->setScale(0.9f);
+    for (ActionTimeline* t : {eyeTimeline_.get(), lipsTimeline_.get(), armTimeline_.get()})
+        if (t) node_->runAction(t);
+    if (lipsTimeline_) lipsTimeline_->play("lipsAni", false);
+    if (eyeTimeline_) eyeTimeline_->play("eyeBlink", true);
+    if (armTimeline_) armTimeline_->play("armAni", true);
+
+    eye_ = nullptr;
+    Node* bone = node_.get();
+    for (const char* name : {"centerBone", "headBone", "lenzBone", "lens"}) {
+        bone = bone ? bone->getChildByName(name) : nullptr;
+    }
+    eye_ = bone;
+    if (eye_) eyeRest_ = eye_->getPosition();
+}
+
+void Girl::lookAt(Animations& animations, Vec2 point) {
+    // Without an eye node there is nothing to turn.
+    if (!eye_ || point.y <= 200) return;
+    animations.iMover(1.0f, eye_, eyeRest_, point);
+}
+
+void Girl::lookAhead() {
+    if (eye_) eye_->setPosition(eyeRest_);
+}
+
+void Girl::talk(Music& music, const std::string& line) {
+    if (lipsTimeline_) lipsTimeline_->play("lipsAni", false);
+    music.playEffect(line, false);
+}
+
+FiniteTimeAction* Girl::talkAction(Music& music, const std::string& line) {
+    return CallFunc::create([this, &music, line] { talk(music, line); });
+}
+
+void Girl::visit(Music& music, const std::string& line, float pauseBefore, float wait,
+                 std::function<void()> onLeave) {
+    node_->runAction(Sequence::create({
+        MoveTo::create(1, kStage),
+        pauseBefore > 0 ? DelayTime::create(pauseBefore) : nullptr,
+        talkAction(music, line),
+        DelayTime::create(wait),
+        onLeave ? CallFunc::create(onLeave) : nullptr,
+        MoveTo::create(1, kOffStage),
+    }));
+}

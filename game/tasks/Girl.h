@@ -1,0 +1,62 @@
+#pragma once
+// The girl who keeps the player company: built from "girl1.csb" with three
+// timelines (eyes, arm, lips), eyes that follow the finger, and visits in
+// which she walks in, talks and walks out again.
+#include "engine/base/Ref.h"
+#include "engine/base/Vec2.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class ActionTimeline;
+class FiniteTimeAction;
+class Node;
+} // namespace engine
+
+class Animations;
+class Music;
+
+class Girl {
+public:
+    static constexpr engine::Vec2 kStage{458, 121};    // near the middle of the picture
+    static constexpr engine::Vec2 kOffStage{1358, 121}; // beyond the right edge
+
+    Girl();
+    ~Girl();
+    Girl(const Girl&) = delete;
+    Girl& operator=(const Girl&) = delete;
+
+    // Builds her node and her timelines (eye, arm, lips); false when her file is unusable.
+    bool load();
+    // Places her on `layer`: position, z, scale 0.9, the timelines running, the
+    // lips once, blinking and the arm for ever; remembers the eye's rest position.
+    void place(engine::Node* layer, engine::Vec2 start, int z);
+
+    // Eyes towards a touch point above y = 200 (in the layer's space).
+    void lookAt(Animations& animations, engine::Vec2 point);
+    // Eyes back at rest.
+    void lookAhead();
+
+    // Lips once and the voice line.
+    void talk(Music& music, const std::string& line);
+    // The same as a step of a sequence.
+    engine::FiniteTimeAction* talkAction(Music& music, const std::string& line);
+    // A visit: in to the stage in 1 s, a pause, the line, a wait, back in 1 s;
+    // `onLeave` runs when she starts to walk back (null: nothing).
+    void visit(Music& music, const std::string& line, float pauseBefore, float wait,
+               std::function<void()> onLeave = nullptr);
+
+    engine::Node* node() const { return node_.get(); }
+    engine::Node* eye() const { return eye_; }
+    engine::Vec2 eyeRest() const { return eyeRest_; }
+    bool hasEye() const { return eye_ != nullptr; }
+
+private:
+    engine::RefPtr<engine::Node> node_;
+    engine::RefPtr<engine::ActionTimeline> eyeTimeline_;
+    engine::RefPtr<engine::ActionTimeline> armTimeline_;
+    engine::RefPtr<engine::ActionTimeline> lipsTimeline_;
+    engine::Node* eye_ = nullptr; // belongs to her node tree
+    engine::Vec2 eyeRest_;
+};
