@@ -12,31 +12,12 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-
-#if __has_include("engine/audio/RecordingAudioPlayer.h")
 #include "engine/audio/RecordingAudioPlayer.h"
-#define HAVE_RECORDING_AUDIO 1
-#endif
-#if __has_include("engine/platform/headless/HeadlessRenderer.h")
-#include "engine/platform/headless/HeadlessRenderer.h"
-#define HAVE_HEADLESS_RENDERER 1
-#endif
-#if __has_include("engine/store/UserDefault.h")
-#include "engine/store/UserDefault.h"
-#define HAVE_STORE 1
-#endif
-#if __has_include("engine/net/HttpClient.h")
 #include "engine/net/HttpClient.h"
-#define HAVE_HTTP 1
-#endif
-#if __has_include("game/app/GameApp.h")
+#include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
-#define HAVE_GAME_APP 1
-#endif
-#if __has_include("game/bridge/NDKHelper.h")
 #include "game/bridge/NDKHelper.h"
-#define HAVE_BRIDGE 1
-#endif
 
 #include <cmath>
 #include <cstdio>
@@ -48,9 +29,7 @@ namespace fs = std::filesystem;
 using namespace engine;
 
 struct HeadlessSession::Backends {
-#ifdef HAVE_HEADLESS_RENDERER
     HeadlessRenderer renderer;
-#endif
 };
 
 namespace {
@@ -93,10 +72,8 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     FileUtils& files = FileUtils::instance();
     files.setAssetsRoot(options_.assetsDir.empty() ? defaultAssets() : options_.assetsDir);
     files.resetSearchPaths();
-#ifdef HAVE_GAME_APP
     if (options_.gameSearchPaths)
         for (const char* path : GameApp::kSearchPaths) files.addSearchPath(path);
-#endif
     files.setWritablePath(dataDir_);
     files.setMissingFileHandler([this](const std::string& name) {
         if (!options_.strictAssets || missingAsset_) return;
@@ -105,35 +82,23 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     });
     Random::instance().seed(options_.seed);
 
-#ifdef HAVE_STORE
     UserDefault::instance().open(dataDir_);
-#endif
-#ifdef HAVE_HTTP
     HttpClient::instance().setServerBase(options_.promoServer);
-#endif
-#ifdef HAVE_RECORDING_AUDIO
     AudioPlayer::install(std::make_unique<RecordingAudioPlayer>());
-#endif
 
     Director* d = Director::getInstance();
     d->setOpenGLView(std::make_unique<GLView>("thisGame", Size(float(options_.windowWidth), float(options_.windowHeight))));
     d->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
-#ifdef HAVE_HEADLESS_RENDERER
     d->setRenderer(&backends_->renderer);
-#endif
 }
 
 HeadlessSession::~HeadlessSession() {
-#ifdef HAVE_HTTP
     HttpClient::instance().shutdown();
-#endif
     Director::destroyInstance();
     app_.reset();
     AudioPlayer::install(nullptr);
-#ifdef HAVE_STORE
     UserDefault::instance().close();
-#endif
     FileUtils::instance().setMissingFileHandler(nullptr);
     Trace::setSink(nullptr);
     setLogToStderr(true);
@@ -144,7 +109,6 @@ HeadlessSession::~HeadlessSession() {
 }
 
 bool HeadlessSession::launchGame(const std::string& startScene) {
-#ifdef HAVE_GAME_APP
     // The game appends its own search paths at launch.
     FileUtils::instance().resetSearchPaths();
     auto app = std::make_unique<GameApp>();
@@ -153,11 +117,6 @@ bool HeadlessSession::launchGame(const std::string& startScene) {
     app->applicationDidFinishLaunching();
     app_ = std::move(app);
     return true;
-#else
-    (void)startScene;
-    log("the game is not built into this program");
-    return false;
-#endif
 }
 
 void HeadlessSession::runScene(Scene* scene) { Director::getInstance()->runWithScene(scene); }
@@ -228,11 +187,7 @@ void HeadlessSession::tilt(double x, double y, double z) {
 }
 
 void HeadlessSession::platformMessage(const std::string& text) {
-#ifdef HAVE_BRIDGE
     CPPNativeCallHandler(text.c_str());
-#else
-    log("no platform bridge: %s", text.c_str());
-#endif
 }
 
 void HeadlessSession::background() {
@@ -261,16 +216,10 @@ bool HeadlessSession::awaitScene(const std::string& className, double seconds) {
 }
 
 bool HeadlessSession::shot(const std::string& file) {
-#ifdef HAVE_HEADLESS_RENDERER
     const std::string path = file.empty() || file.front() == '/' ? file : (fs::path(dataDir_) / file).string();
     const bool ok = backends_->renderer.captureNow(path);
     Trace::event("capture", file + (ok ? " ok" : " failed"));
     return ok;
-#else
-    Trace::event("capture", file + " failed");
-    log("screen capture is not available in this build");
-    return false;
-#endif
 }
 
 std::string HeadlessSession::describeTree(const Node* root) {

@@ -7,23 +7,11 @@
 #include "engine/base/Random.h"
 #include "engine/content/FileUtils.h"
 
-#if __has_include("engine/platform/sdl/SdlWindowPlatform.h") && __has_include("game/app/GameApp.h")
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "game/app/GameApp.h"
-#define HAVE_WINDOW 1
-#endif
-#if __has_include("shell/DesktopShell.h")
 #include "shell/DesktopShell.h"
-#define HAVE_SHELL 1
-#endif
-#if __has_include("engine/store/UserDefault.h")
 #include "engine/store/UserDefault.h"
-#define HAVE_STORE 1
-#endif
-#if __has_include("engine/net/HttpClient.h")
 #include "engine/net/HttpClient.h"
-#define HAVE_HTTP 1
-#endif
 
 #include <cstdio>
 #include <string>
@@ -66,28 +54,21 @@ int runHeadless(const CommandLine& cl) {
 }
 
 int runWindow(const CommandLine& cl) {
-#ifdef HAVE_WINDOW
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setAssetsRoot(cl.assetsDir.empty() ? std::string(LUSTRAFEL_SOURCE_DIR) + "/assets" : cl.assetsDir);
     if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
     if (cl.seedGiven) engine::Random::instance().seed(cl.seed);
     else engine::Random::instance().seed(uint32_t(std::random_device{}()));
-#ifdef HAVE_STORE
     engine::UserDefault::instance().open(files.getWritablePath());
-#endif
-#ifdef HAVE_HTTP
     engine::HttpClient::instance().setServerBase(cl.promoServer);
-#endif
     GameApp app;
     if (!cl.startScene.empty() && !app.setStartScene(cl.startScene)) {
         std::fprintf(stderr, "lustrafel: cannot start scene %s\n", cl.startScene.c_str());
         return 2;
     }
-#ifdef HAVE_SHELL
     ShellOptions shellOptions;
     shellOptions.ads = !cl.noAds;
     DesktopShell::install(shellOptions);
-#endif
     engine::WindowOptions w;
     w.width = cl.windowWidth;
     w.height = cl.windowHeight;
@@ -96,18 +77,9 @@ int runWindow(const CommandLine& cl) {
     w.fullscreen = cl.fullscreen;
     w.audio = !cl.mute;
     const int status = engine::SdlWindowPlatform::run(app, w);
-#ifdef HAVE_SHELL
     DesktopShell::uninstall();
-#endif
-#ifdef HAVE_HTTP
     engine::HttpClient::instance().shutdown();
-#endif
     return status;
-#else
-    (void)cl;
-    std::fprintf(stderr, "lustrafel: this build has no window; use --headless\n");
-    return 2;
-#endif
 }
 
 } // namespace
