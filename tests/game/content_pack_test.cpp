@@ -214,11 +214,9 @@ TEST_F(ContentPackTest, GirlsEyeHangsAtTheEndOfHerBoneChain) {
     engine::Node* lens = childAt(girl.get(), "centerBone/headBone/lenzBone/lens");
     ASSERT_NE(lens, nullptr);
     // the eye node moves about one unit; its bone must make that visible on screen
-    const engine::Vec2 a = lens->convertToWorldSpace(engine::Vec2(0, 0));
     const engine::Vec2 b = lens->getParent()->convertToWorldSpace(lens->getPosition() + engine::Vec2(1, 0));
     const engine::Vec2 c = lens->getParent()->convertToWorldSpace(lens->getPosition());
     EXPECT_GE(std::fabs(b.x - c.x), 3.0f) << "a one-unit look moves the eyes too little to see";
-    (void)a;
 }
 
 TEST_F(ContentPackTest, ParticleFilesParseAndNameADecodablePicture) {

@@ -1230,6 +1230,12 @@ def kind_button(p, w, h, e):
     p.rect((2, 2, w - 2, h - 2), fill=shade(c, 1.55), outline=OUT, width=max(2, w / 32), r=r)
     p.rect((6, 6, w - 6, h * 0.45), fill=alpha("#ffffff", 90), r=r * 0.8)
     has_label = bool(e.get("label"))
+    if has_label and w > h * 1.6:
+        # a wide button: the picture on the left, the word large beside it
+        ib = (h * 0.16, h * 0.16, h * 0.92, h * 0.84)
+        ICONS[e["icon"]](p, ib, c, e)
+        p.text_fit((h * 1.0, h * 0.14, w - h * 0.16, h * 0.86), e["label"], max_px=h * 0.5)
+        return
     ib = (w * 0.14, h * 0.1, w * 0.86, h * (0.7 if has_label else 0.88))
     ICONS[e["icon"]](p, ib, c, e)
     label_band(p, w, h, e.get("label"), 0.24)
