@@ -1,0 +1,36 @@
+#pragma once
+// One blocking GET over libcurl, run on a network worker thread. Only http and
+// https are spoken, also when following a redirect.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+
+class CurlTransfer {
+public:
+    struct Limits {
+        long connectTimeoutSeconds = 10; // 0: libcurl's own default
+        long timeoutSeconds = 30;        // the whole transfer; 0: no limit
+        size_t maxBytes = 1u << 20;      // a longer answer aborts the transfer
+    };
+    struct Result {
+        bool completed = false; // the whole answer arrived
+        long status = 0;        // HTTP status line, when one arrived
+        std::string error;      // why not completed
+    };
+    // Receives the answer in pieces; answering false aborts the transfer.
+    using Sink = std::function<bool(const char* data, size_t size)>;
+    // Bytes received so far and the announced total (0 when unknown).
+    using Progress = std::function<void(uint64_t received, uint64_t total)>;
+    using Cancelled = std::function<bool()>;
+
+    static Result get(const std::string& url, const Limits& limits, const Sink& sink, const Progress& progress,
+                      const Cancelled& cancelled);
+
+    // True for an address that starts with http:// or https:// (any letter case).
+    static bool isWebAddress(const std::string& url);
+};
+
+} // namespace engine

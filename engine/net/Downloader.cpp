@@ -1,0 +1,149 @@
+#include "engine/net/Downloader.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Trace.h"
+#include "engine/net/CurlTransfer.h"
+#include "engine/net/NetworkWorkers.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace engine {
+
+namespace {
+
+// What a finished unit reports; plain data, built on the worker.
+struct Outcome {
+    DownloadUnit unit;
+    std::string batch;
+    bool ok = false;
+    std::string error;
+};
+
+std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Fetches one unit into a temporary file beside its destination and renames it
+// into place when it arrived whole. Answers the outcome; no partial file stays.
+Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const CurlTransfer::Limits& limits,
+                  const NetworkWorkers::Context& context, const CurlTransfer::Progress& progress) {
+    Outcome out{unit, batch, false, {}};
+    std::string tmpl = unit.storagePath + ".part-XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0) {
+        out.error = systemError("cannot write " + unit.storagePath);
+        return out;
+    }
+    ::fchmod(fd, 0644);
+    const std::string temp = tmpl;
+    bool writeFailed = false;
+    const CurlTransfer::Result result = CurlTransfer::get(
+        unit.srcUrl, limits,
+        [&](const char* data, size_t size) {
+            if (writeAll(fd, data, size)) return true;
+            writeFailed = true;
+            return false;
+        },
+        progress, [&context] { return context.cancelled(); });
+
+    if (!result.completed) {
+        out.error = writeFailed ? systemError("cannot write " + temp) : result.error;
+    } else if (result.status < 200 || result.status >= 300) {
+        out.error = "HTTP status " + std::to_string(result.status);
+    } else if (::fsync(fd) != 0) {
+        out.error = systemError("cannot save " + temp);
+    }
+    const bool closed = ::close(fd) == 0;
+    if (out.error.empty() && !closed) out.error = systemError("cannot save " + temp);
+    if (out.error.empty() && ::rename(temp.c_str(), unit.storagePath.c_str()) != 0)
+        out.error = systemError("cannot move the file to " + unit.storagePath);
+    if (!out.error.empty()) ::unlink(temp.c_str());
+    out.ok = out.error.empty();
+    return out;
+}
+
+} // namespace
+
+Downloader::Downloader()
+    : alive_(std::make_shared<int>(0)), cancel_(std::make_shared<std::atomic<bool>>(false)) {}
+
+Downloader::~Downloader() { cancel_->store(true); }
+
+void Downloader::cancelAll() {
+    cancel_->store(true);
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
+    alive_ = std::make_shared<int>(0); // deliveries of the old transfers find their token gone
+}
+
+void Downloader::startBatch(const std::vector<DownloadUnit>& units, const std::string& batchName) {
+    for (const DownloadUnit& unit : units) startUnit(unit, batchName);
+}
+
+void Downloader::startUnit(const DownloadUnit& unit, const std::string& batchName) {
+    Trace::event("download", unit.srcUrl + " " + unit.storagePath);
+    std::weak_ptr<int> alive = alive_;
+    // Runs on the main thread: reports the outcome unless this downloader (or
+    // that generation of its transfers) is gone.
+    auto report = [this, alive](const Outcome& out) {
+        const std::shared_ptr<int> token = alive.lock();
+        if (!token) return;
+        if (out.ok) {
+            if (onSuccess) onSuccess(out.unit.srcUrl, out.unit.storagePath, out.batch);
+            return;
+        }
+        log("Downloader: %s %s failed: %s", out.batch.c_str(), out.unit.srcUrl.c_str(), out.error.c_str());
+        if (onError) onError(out.batch, out.unit, out.error);
+    };
+
+    NetworkWorkers& workers = NetworkWorkers::instance();
+    std::string refusal;
+    if (!CurlTransfer::isWebAddress(unit.srcUrl))
+        refusal = "not an http or https address";
+    else if (unit.storagePath.empty())
+        refusal = "no destination file";
+    if (!refusal.empty()) {
+        Outcome out{unit, batchName, false, refusal};
+        workers.deliverNextFrame([report, out] { report(out); });
+        return;
+    }
+
+    const CurlTransfer::Limits limits{connectTimeout_, timeout_, maxBytes_};
+    auto job = [this, alive, unit, batchName, limits, report](const NetworkWorkers::Context& context) {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point lastReport{};
+        uint64_t lastReceived = 0;
+        auto progress = [&](uint64_t received, uint64_t total) {
+            const Clock::time_point now = Clock::now();
+            const bool finished = total > 0 && received >= total;
+            if (received == lastReceived || (!finished && now - lastReport < std::chrono::milliseconds(100))) return;
+            lastReport = now;
+            lastReceived = received;
+            context.deliver([this, alive, unit, received, total] {
+                if (alive.expired() || !onProgress) return;
+                onProgress(unit, received, total);
+            });
+        };
+        Outcome out = fetchUnit(unit, batchName, limits, context, progress);
+        if (context.cancelled()) return;
+        context.deliver([report, out = std::move(out)] { report(out); });
+    };
+    workers.run(std::move(job), cancel_);
+}
+
+} // namespace engine
