@@ -66,20 +66,17 @@ void Node::setScaleY(float sy) { scaleY_ = sy; }
 void Node::setRotation(float degrees) { rotation_ = degrees; }
 void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore; }
 
+// Both fold from the root down, rounding at each level exactly as visit()
+// does, so that what is reported is what is drawn.
 uint8_t Node::getDisplayedOpacity() const {
-    unsigned o = opacity_;
-    for (const Node* p = parent_; p; p = p->parent_) o = o * p->opacity_ / 255;
-    return uint8_t(o);
+    const unsigned inherited = parent_ ? parent_->getDisplayedOpacity() : 255;
+    return uint8_t(unsigned(opacity_) * inherited / 255);
 }
 
 Color3B Node::getDisplayedColor() const {
-    unsigned r = color_.r, g = color_.g, b = color_.b;
-    for (const Node* p = parent_; p; p = p->parent_) {
-        r = r * p->color_.r / 255;
-        g = g * p->color_.g / 255;
-        b = b * p->color_.b / 255;
-    }
-    return {uint8_t(r), uint8_t(g), uint8_t(b)};
+    const Color3B inherited = parent_ ? parent_->getDisplayedColor() : Color3B::white();
+    return {uint8_t(unsigned(color_.r) * inherited.r / 255), uint8_t(unsigned(color_.g) * inherited.g / 255),
+            uint8_t(unsigned(color_.b) * inherited.b / 255)};
 }
 
 void Node::setLocalZOrder(int z) {
