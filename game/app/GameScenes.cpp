@@ -2,9 +2,11 @@
 
 #include "game/app/Policy.h"
 #include "game/app/SceneOrder.h"
+#include "game/tasks/GamePlaySceneHall.h"
 
 // One line per scene class that exists; a scene class without a line here is
 // not built yet and is not started (SceneOrder::create logs it).
 void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::Policy, [] { return Policy::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
 }
