@@ -63,6 +63,7 @@ void UserDefault::close() {
     values_.reset(json_object());
     path_.clear();
     writable_ = false;
+    synced_ = false;
     warnedMemoryOnly_ = false;
 }
 
@@ -101,6 +102,7 @@ void UserDefault::load() {
     }
     values_ = std::move(doc);
     writable_ = true;
+    synced_ = true;
 }
 
 void UserDefault::setAside(const std::string& reason) {
@@ -134,6 +136,7 @@ void UserDefault::noteMemoryOnly() const {
 }
 
 void UserDefault::save() {
+    synced_ = false;
     if (path_.empty() || !writable_) {
         noteMemoryOnly();
         return;
@@ -146,7 +149,8 @@ void UserDefault::save() {
     std::string data(text);
     std::free(text);
     data += '\n';
-    if (!FileUtils::writeFileAtomically(path_, data)) log("UserDefault: cannot save %s", path_.c_str());
+    synced_ = FileUtils::writeFileAtomically(path_, data);
+    if (!synced_) log("UserDefault: cannot save %s", path_.c_str());
 }
 
 json_t* UserDefault::lookup(const std::string& key) const {
@@ -158,6 +162,8 @@ bool UserDefault::store(const std::string& key, JsonPtr value) {
         log("UserDefault: a key with a NUL character is refused");
         return false;
     }
+    // The same value again: the file already holds it (many writes repeat a flag).
+    if (synced_ && json_equal(lookup(key), value.get())) return true;
     if (json_object_setn_new(values_.get(), key.data(), key.size(), value.release()) != 0) {
         log("UserDefault: key \"%s\" is not UTF-8 text; not stored", key.c_str());
         return false;

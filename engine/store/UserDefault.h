@@ -27,7 +27,8 @@ public:
     float getFloatForKey(const std::string& key, float defaultValue = 0) const;
     std::string getStringForKey(const std::string& key, const std::string& defaultValue = "") const;
 
-    // Each write is saved at once and traced as "set KEY VALUE". A value that
+    // Each write is saved at once and traced as "set KEY VALUE" (writing the
+    // value a key already holds leaves the file as it is). A value that
     // cannot be stored (text that is not UTF-8, a float that is not finite) is
     // refused with a log line and the stored value stays as it was.
     void setBoolForKey(const std::string& key, bool value);
@@ -62,6 +63,7 @@ private:
     JsonPtr values_;
     std::string path_;
     bool writable_ = false;             // the file may be replaced
+    bool synced_ = false;               // the file holds exactly values_
     mutable bool warnedMemoryOnly_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -181,6 +182,26 @@ TEST_F(StoreTest, WritesAreTracedAsKeyAndValue) {
         "rulesMetaResponce \"NULL\"", "quoted \"a \\\"b\\\"\\n\"",
     };
     EXPECT_EQ(eventsOf("set"), expected);
+}
+
+TEST_F(StoreTest, RepeatingAValueIsTracedButLeavesTheFileAlone) {
+    store().open(dir_.string());
+    store().setBoolForKey("touchState", true);
+    struct stat before {};
+    ASSERT_EQ(::stat(file().c_str(), &before), 0);
+    store().setBoolForKey("touchState", true);
+    struct stat same {};
+    ASSERT_EQ(::stat(file().c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "an unchanged value replaced the file";
+
+    // Another value, or the same bits under another type, is written.
+    store().setIntegerForKey("touchState", 1);
+    struct stat changed {};
+    ASSERT_EQ(::stat(file().c_str(), &changed), 0);
+    EXPECT_NE(changed.st_ino, before.st_ino);
+    reopen();
+    EXPECT_EQ(store().getIntegerForKey("touchState"), 1);
+    EXPECT_EQ(eventsOf("set"), (std::vector<std::string>{"touchState true", "touchState true", "touchState 1"}));
 }
 
 TEST_F(StoreTest, ValuesThatCannotBeStoredAreRefusedAndTheOldValueKept) {
