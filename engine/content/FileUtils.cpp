@@ -102,12 +102,25 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         }
         done += size_t(n);
     }
-    ::fsync(fd);
-    ::close(fd);
+    // The new file must be on the disk before it takes the old one's name.
+    const bool synced = ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!synced || !closed) {
+        ::unlink(tmp.c_str());
+        log("cannot write %s", tmp.c_str());
+        return false;
+    }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
         log("cannot replace %s", path.c_str());
         return false;
+    }
+    // Make the rename itself durable.
+    const std::string dir = fs::path(path).has_parent_path() ? fs::path(path).parent_path().string() : ".";
+    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
     }
     return true;
 }
