@@ -29,20 +29,36 @@ void ActionManager::addAction(Action* action, Node* target) {
     action->startWithTarget(target);
 }
 
+void ActionManager::detach(Entry* e, size_t index) {
+    RefPtr<Action> keep = e->actions[index];
+    if (updating_) {
+        e->actions[index].reset();
+        needsCompact_ = true;
+    } else {
+        e->actions.erase(e->actions.begin() + long(index));
+        if (e->actions.empty()) markDead(e);
+    }
+    keep->stop();
+    if (!updating_) compactIfWorthIt();
+}
+
+void ActionManager::markDead(Entry* e) {
+    if (e->dead) return;
+    e->dead = true;
+    byTarget_.erase(e->target);
+    ++deadEntries_;
+}
+
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
     Entry* e = entryFor(action->getOriginalTarget());
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (a.get() == action) {
-            RefPtr<Action> keep = a;
-            a.reset();
-            keep->stop();
-            needsCompact_ = true;
-            break;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i].get() == action) {
+            detach(e, i);
+            return;
         }
     }
-    if (!updating_) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -50,27 +66,21 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     if (!e) return;
     std::vector<RefPtr<Action>> gone;
     gone.swap(e->actions);
-    e->dead = true;
-    byTarget_.erase(target);
-    needsCompact_ = true;
+    markDead(e);
     for (auto& a : gone)
         if (a) a->stop();
-    if (!updating_) compact();
+    if (!updating_) compactIfWorthIt();
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     Entry* e = entryFor(target);
     if (!e) return;
-    for (auto& a : e->actions) {
-        if (a && a->getTag() == tag) {
-            RefPtr<Action> keep = a;
-            a.reset();
-            keep->stop();
-            needsCompact_ = true;
-            break;
+    for (size_t i = 0; i < e->actions.size(); ++i) {
+        if (e->actions[i] && e->actions[i]->getTag() == tag) {
+            detach(e, i);
+            return;
         }
     }
-    if (!updating_) compact();
 }
 
 void ActionManager::removeAllActions() {
@@ -95,8 +105,11 @@ size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) cons
 }
 
 size_t ActionManager::totalActions() const {
+    // Counted from the entries themselves: a dead entry's node may be gone and
+    // its address taken by a new node with an entry of its own.
     size_t n = 0;
-    for (auto& e : entries_) n += getNumberOfRunningActionsInTarget(e->target);
+    for (auto& e : entries_)
+        if (!e->dead) n += size_t(std::count_if(e->actions.begin(), e->actions.end(), [](auto& a) { return bool(a); }));
     return n;
 }
 
@@ -114,28 +127,28 @@ void ActionManager::update(float dt) {
             if (!a) continue;
             a->step(dt);
             if (e->dead || j >= e->actions.size() || e->actions[j] != a) continue;
-            if (a->isDone()) {
-                e->actions[j].reset();
-                needsCompact_ = true;
-                a->stop();
-            }
+            if (a->isDone()) detach(e, j);
         }
     }
     updating_ = false;
     compact();
 }
 
+void ActionManager::compactIfWorthIt() {
+    if (needsCompact_ || (deadEntries_ > 32 && deadEntries_ * 2 > entries_.size())) compact();
+}
+
 void ActionManager::compact() {
-    if (!needsCompact_) return;
-    needsCompact_ = false;
-    for (auto& e : entries_) {
-        auto& v = e->actions;
-        v.erase(std::remove_if(v.begin(), v.end(), [](auto& a) { return !a; }), v.end());
-        if (v.empty() && !e->dead) {
-            e->dead = true;
-            byTarget_.erase(e->target);
+    if (needsCompact_) {
+        needsCompact_ = false;
+        for (auto& e : entries_) {
+            auto& v = e->actions;
+            v.erase(std::remove_if(v.begin(), v.end(), [](auto& a) { return !a; }), v.end());
+            if (v.empty()) markDead(e.get());
         }
     }
+    if (deadEntries_ == 0) return;
+    deadEntries_ = 0;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& e) { return e->dead; }),
                    entries_.end());
 }

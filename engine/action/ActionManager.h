@@ -33,12 +33,20 @@ private:
         bool dead = false;
     };
     Entry* entryFor(const Node* target) const;
+    // Takes one action out of its entry: at once between frames, by emptying
+    // its slot during a frame (the slots are swept after the frame).
+    void detach(Entry* e, size_t index);
+    void markDead(Entry* e);
+    // Between frames, dead entries are swept only once they are half the list,
+    // so that removing the actions of n nodes one by one stays linear.
+    void compactIfWorthIt();
     void compact();
 
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> byTarget_;
+    size_t deadEntries_ = 0;
     bool updating_ = false;
-    bool needsCompact_ = false;
+    bool needsCompact_ = false; // some entry has emptied slots
 };
 
 } // namespace engine
