@@ -25,7 +25,8 @@ void loadAd::loadInterAd(Layer* layer, Menu* menu) {
 }
 
 void loadAd::showImage() {
-    if (!adLayer) {
+    Layer* host = adLayer.get();
+    if (!host) {
         log("loadInterAd: no layer to show the loading overlay on");
         return;
     }
@@ -36,7 +37,7 @@ void loadAd::showImage() {
     Sprite* root = Sprite::create("Adloading/bg.png");
     root->setPosition(Vec2(0, 0));
     root->setAnchorPoint(Vec2(0, 0));
-    adLayer->addChild(root, 16);
+    host->addChild(root, 16);
     overlay = root;
 
     if (Menu* menu = adMenu.get()) menu->setEnabled(false);
@@ -46,7 +47,7 @@ void loadAd::showImage() {
 
     UserDefault::instance().setBoolForKey("isOnLoading", true);
     NDKHelper::SendMessageWithParams("hideAd", Value());
-    adLayer->setScaleY(1.0f);
+    host->setScaleY(1.0f);
 
     Sprite* background = Sprite::create("Adloading/bg.png");
     background->setPosition(Vec2(w * 0.5f, h * 0.5f));
@@ -134,7 +135,7 @@ void loadAd::showImage() {
         DelayTime::create(0.2f),
         callStep(&loadAd::closeStepC),
     }));
-    runAction(Sequence::create({DelayTime::create(float(show + 1)), callStep(&loadAd::requestInterstitial)}));
+    runAction(Sequence::create({DelayTime::create(float(show) + 1.0f), callStep(&loadAd::requestInterstitial)}));
 }
 
 CallFunc* loadAd::callStep(void (loadAd::*step)()) {
@@ -153,7 +154,7 @@ void loadAd::registerAdSelector(const std::string& name, void (loadAd::*selector
         [self, selector](Node* node, const Value& dictionary) {
             if (loadAd* ad = self.get()) (ad->*selector)(node, dictionary);
         },
-        adLayer);
+        adLayer.get());
 }
 
 void loadAd::requestInterstitial() {
@@ -168,12 +169,12 @@ void loadAd::closeStepA() {
 }
 
 void loadAd::closeStepB() {
-    setSceneScale(adLayer);
+    setSceneScale(adLayer.get());
     log("i am back form hell");
 }
 
 void loadAd::closeStepBImmediate() {
-    setSceneScale(adLayer);
+    setSceneScale(adLayer.get());
     log("i am back form another hell");
 }
 
@@ -191,7 +192,7 @@ void loadAd::onCloseReturn(Node*, const Value&) {
     // Cancels the close steps still pending on the bar.
     if (overlayUp)
         if (ProgressTimer* bar = progressBar.get()) bar->stopAllActions();
-    setSceneScale(adLayer);
+    setSceneScale(adLayer.get());
     UserDefault::instance().setBoolForKey("isOnLoading", false);
     if (overlayUp) root->removeFromParentAndCleanup(true);
     if (Menu* menu = adMenu.get()) menu->setEnabled(true);

@@ -30,7 +30,7 @@ public:
 protected:
     loadAd() = default;
 
-    engine::Layer* adLayer = nullptr; // not owned: the scene layer that carries the overlay
+    engine::WeakPtr<engine::Layer> adLayer; // the scene layer that carries the overlay
     engine::WeakPtr<engine::Menu> adMenu;
     // The overlay's nodes belong to the overlay; these only look at them.
     engine::WeakPtr<engine::Sprite> overlay;

@@ -152,10 +152,12 @@ void Animations::playRandomExpression(Node* layer) {
     const int wait = Random::instance().next() % 2;
     layer->runAction(Sequence::create({
         DelayTime::create(float(wait)),
-        CallFunc::create([this] {
+        CallFunc::create([self = WeakPtr<Animations>(this)] {
             Random& random = Random::instance();
             const int n = random.next() % 4;
-            if (random.next() % 3 == 0) music.playEffect("sounds/ex_" + std::to_string(n) + ".mp3", false);
+            Animations* owner = self.get();
+            if (random.next() % 3 == 0 && owner)
+                owner->music.playEffect("sounds/ex_" + std::to_string(n) + ".mp3", false);
         }),
     }));
 }

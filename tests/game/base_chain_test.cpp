@@ -200,13 +200,14 @@ TEST_F(ChainTest, LoadBannerAdFitsOnceABannerIsKnown) {
 // ---- Scene switch and touch gate ----
 
 TEST_F(ChainTest, BothSceneSwitchesFadeForHalfASecond) {
-    using Switch = void (Animations::*)(Scene*);
+    using Switch = void (*)(Animations*, Scene*);
     std::optional<double> fades[2];
-    const Switch switches[] = {&Animations::runScene, &Animations::runWithInterScene};
+    const Switch switches[] = {[](Animations* a, Scene* s) { a->runScene(s); },
+                               [](Animations* a, Scene* s) { a->runWithInterScene(s); }};
     for (int i = 0; i < 2; ++i) {
         start(960, 640);
         const double from = session->time();
-        (layer->*switches[i])(otherScene());
+        switches[i](layer, otherScene());
         session->frames(1);
         auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
         ASSERT_NE(fade, nullptr);
