@@ -219,6 +219,27 @@ TEST_F(ContentPackTest, GirlsEyeHangsAtTheEndOfHerBoneChain) {
     EXPECT_GE(std::fabs(b.x - c.x), 3.0f) << "a one-unit look moves the eyes too little to see";
 }
 
+// The popup plays "enter" and at once a "star" animation on the same timeline;
+// the star animation replaces "enter", so it must bring the panel in itself.
+TEST_F(ContentPackTest, PopupPanelShowsWhicheverStarAnimationFollowsEnter) {
+    for (const char* star : {"star1", "star2"}) {
+        engine::RefPtr<engine::Node> popup(engine::CSLoader::createNode("levelUpMenu.csb"));
+        engine::RefPtr<engine::ActionTimeline> timeline(engine::CSLoader::createTimeline("levelUpMenu.csb"));
+        ASSERT_TRUE(popup && timeline);
+        engine::Node* bg = popup->getChildByName("bg");
+        ASSERT_NE(bg, nullptr);
+        EXPECT_EQ(bg->getOpacity(), 0) << "the panel shows before it is asked to";
+        timeline->startWithTarget(popup.get());
+        timeline->play("enter", false);
+        timeline->play(star, false);
+        for (int i = 0; i < 60; ++i) timeline->step(1.0f / 30);
+        EXPECT_EQ(bg->getOpacity(), 255) << star;
+        EXPECT_FLOAT_EQ(bg->getScaleX(), 1.0f) << star;
+        EXPECT_FLOAT_EQ(popup->getChildByName("bg")->getChildByName("star1")->getScaleX(), 1.0f) << star;
+        engine::AutoreleasePool::instance().drain();
+    }
+}
+
 TEST_F(ContentPackTest, ParticleFilesParseAndNameADecodablePicture) {
     for (json_t* e : entries("particles")) {
         const std::string name = str(e, "name");
