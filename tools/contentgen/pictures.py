@@ -1244,12 +1244,16 @@ def kind_button(p, w, h, e):
 def kind_item(p, w, h, e):
     c = e.get("color", "#ffb400")
     has_label = bool(e.get("label"))
-    ib = (w * 0.02, h * 0.02, w * 0.98, h * (0.8 if has_label else 0.98))
+    at = e.get("labelat")  # [u, v]: the word goes on the picture there instead of below it
+    ib = (w * 0.02, h * 0.02, w * 0.98, h * (0.8 if has_label and not at else 0.98))
     if e.get("iconbox"):
         u0, v0, u1, v1 = e["iconbox"]
         ib = (w * u0, h * v0, w * u1, h * v1)
     ICONS[e["icon"]](p, ib, c, e)
-    if has_label:
+    if has_label and at:
+        bh = h * e.get("labelsize", 0.2)
+        p.text_fit((w * 0.1, h * at[1] - bh / 2, w * 0.9, h * at[1] + bh / 2), e["label"], max_px=bh)
+    elif has_label:
         label_band(p, w, h, e["label"], e.get("labelsize", 0.2))
 
 
