@@ -474,3 +474,33 @@ TEST_F(ChainTest, LayerWithoutAnOverlayTargetOnlyLogs) {
     EXPECT_TRUE(sends().empty());
     EXPECT_EQ(count("log", "loadInterAd: no layer to show the loading overlay on"), 1u);
 }
+
+TEST_F(ChainTest, OverlayOnAnotherLayerThatGoesAwayLeavesTheStepsHarmless) {
+    Layer* host = Layer::create();
+    layer->addChild(host);
+    layer->loadInterAd(host, nullptr);
+    EXPECT_EQ(layer->getOverlay()->getParent(), host);
+    EXPECT_EQ(group("AdSelectors").front()->target, host);
+    session->wait(3.0);
+    host->removeFromParent();
+    session->frames(1);
+    // The overlay, its bar's close steps and the bridge entry went with the host.
+    EXPECT_FALSE(layer->getOverlay());
+    EXPECT_FALSE(layer->getProgressBar());
+    EXPECT_TRUE(group("AdSelectors").empty());
+    session->platformMessage(kClosedMessage);
+    session->wait(5.0);
+    EXPECT_EQ(count("log", "i am called onCloseReturn"), 0u);
+    EXPECT_EQ(count("log", "i am back form hell"), 0u);
+}
+
+TEST_F(ChainTest, ExtremeStoredTimingsStillCloseTheOverlay) {
+    store().setIntegerForKey("load", -4);
+    store().setIntegerForKey("show", 2147483647);
+    const double from = session->time();
+    layer->loadInterAd(layer, nullptr);
+    const auto removed = waitForClose(from, 5);
+    ASSERT_TRUE(removed);
+    EXPECT_NEAR(*removed, 1.2, 1e-6);
+    EXPECT_EQ(count("send", kInterstitialLoad), 0u);
+}
