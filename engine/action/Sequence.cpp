@@ -46,8 +46,6 @@ void Sequence::update(float t) {
         const bool first = current_ == 0;
         const bool last = current_ + 1 == steps_.size();
         if (!currentStarted_) {
-            // A time that went back (an easing curve) does not re-enter a step.
-            if (!first && time < s.start - kTimeEpsilon) return;
             currentStarted_ = true;
             s.action->startWithTarget(target_);
             if (interrupted(pass)) return;
@@ -63,6 +61,8 @@ void Sequence::update(float t) {
             continue;
         }
         double local = (time - s.start) / s.length;
+        // A time that went back (an easing curve) holds at the start of the
+        // step it is in: a finished step is not entered again.
         if (!first) local = std::max(local, 0.0);
         if (last && t == 1.0f) local = 1.0; // no rounding short of the end
         s.action->update(float(local));

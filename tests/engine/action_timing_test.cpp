@@ -141,6 +141,27 @@ TEST_F(ActionTiming, RepeatForeverStaysOnTimeAfterAThousandPasses) {
     for (int k = 1; k <= 1000; ++k) ASSERT_EQ(events_[size_t(k - 1)].second, int(std::ceil(7.5 * k))) << "pass " << k;
 }
 
+TEST_F(ActionTiming, EveryPassThatEndsWithinAFrameRuns) {
+    // Passes of 0.01 s: three or four of them end in each frame of 1/30 s.
+    int forever = 0, repeated = 0;
+    addNode()->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] {
+        ++forever;
+    })})));
+    addNode()->runAction(Repeat::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] {
+                                            ++repeated;
+                                        })}),
+                                        50));
+    frames(1);
+    EXPECT_EQ(forever, 3);
+    EXPECT_EQ(repeated, 3);
+    frames(14); // 0.5 s
+    EXPECT_EQ(forever, 50);
+    EXPECT_EQ(repeated, 50);
+    frames(15);
+    EXPECT_EQ(forever, 100);
+    EXPECT_EQ(repeated, 50);
+}
+
 TEST_F(ActionTiming, TurningRingKeepsItsPhaseAfterAThousandTurns) {
     // Delay 0.8 s then a full turn in 1 s: 54 frames a pass.
     Node* ring = addNode();
