@@ -10,8 +10,10 @@ ListenerOrder::ListenerOrder(const std::vector<Entry>& registered, EventListener
                              const Node* runningScene)
     : scene_(runningScene) {
     std::vector<Entry> before, after;
-    // Scene-graph listeners of the running scene, with the index of their watch.
-    std::vector<std::pair<Entry, size_t>> graph;
+    // Scene-graph listeners of the running scene, by the index of their watch
+    // (watches are made in order of registration).
+    std::vector<unsigned> graph;
+    std::vector<const Entry*> watched;
     for (const Entry& e : registered) {
         if (e.listener->getType() != type) continue;
         const Node* node = e.listener->getSceneGraphNode();
@@ -26,25 +28,28 @@ ListenerOrder::ListenerOrder(const std::vector<Entry>& registered, EventListener
             root = n;
         }
         w.count = unsigned(steps_.size()) - w.first;
-        watches_.push_back(w);
         // Listeners elsewhere are only watched: they hear nothing until their
         // node joins the running scene, which changes their chain.
-        if (root == runningScene && runningScene) graph.emplace_back(e, watches_.size() - 1);
+        if (root == runningScene && runningScene) graph.push_back(unsigned(watches_.size()));
+        watches_.push_back(w);
+        watched.push_back(&e);
     }
     auto byPriority = [](const Entry& a, const Entry& b) {
         return a.listener->getFixedPriority() < b.listener->getFixedPriority();
     };
     std::stable_sort(before.begin(), before.end(), byPriority);
     std::stable_sort(after.begin(), after.end(), byPriority);
-    std::stable_sort(graph.begin(), graph.end(),
-                     [this](const auto& a, const auto& b) { return inFront(watches_[a.second], watches_[b.second]); });
+    // The order is total; a merge sort needs fewer of its costly comparisons.
+    std::stable_sort(graph.begin(), graph.end(), [this](unsigned a, unsigned b) { return inFront(a, b); });
     entries_.reserve(before.size() + graph.size() + after.size());
     entries_.insert(entries_.end(), before.begin(), before.end());
-    for (auto& g : graph) entries_.push_back(std::move(g.first));
+    for (unsigned w : graph) entries_.push_back(*watched[w]);
     entries_.insert(entries_.end(), after.begin(), after.end());
 }
 
-bool ListenerOrder::inFront(const Watch& a, const Watch& b) const {
+bool ListenerOrder::inFront(unsigned wa, unsigned wb) const {
+    const Watch& a = watches_[wa];
+    const Watch& b = watches_[wb];
     if (a.globalZ != b.globalZ) return a.globalZ > b.globalZ;
     // Chains are stored node first, root last; compare them from the root down
     // to where they part.
@@ -55,7 +60,7 @@ bool ListenerOrder::inFront(const Watch& a, const Watch& b) const {
         --ia;
         --ib;
     }
-    if (ia == 0 && ib == 0) return false; // the same node
+    if (ia == 0 && ib == 0) return wa < wb; // the same node: in order of registration
     // One node holds the other: a child with negative z is drawn before its
     // parent, the other children after it.
     if (ia == 0) return pb[ib - 1].localZ < 0;

@@ -49,7 +49,8 @@ private:
         unsigned first, count;
     };
 
-    bool inFront(const Watch& a, const Watch& b) const;
+    // Whether watch a's listener hears before watch b's: a total order.
+    bool inFront(unsigned a, unsigned b) const;
 
     std::vector<Entry> entries_;
     std::vector<Step> steps_;
