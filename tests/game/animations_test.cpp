@@ -274,13 +274,13 @@ TEST_F(AnimationsTest, RemoveFromScreenSlidesOutFadingThenParksOffScreen) {
 TEST_F(AnimationsTest, ResetStopsTintsWhiteAndRestoresScale) {
     Sprite* s = Sprite::create();
     layer->addChild(s);
-    s->setColor(Color3B(10, 20, 30));
+    s->setColor(Color3B{10, 20, 30});
     s->setScale(1.7f);
     s->runAction(RepeatForever::create(RotateBy::create(1.0f, 90)));
     layer->reSetNode(s);
     EXPECT_FLOAT_EQ(s->getScaleX(), 1.0f);
     session.frames(2);
-    EXPECT_EQ(s->getColor(), Color3B(255, 255, 255));
+    EXPECT_EQ(s->getColor(), Color3B{255, 255, 255});
     const float angle = s->getRotation();
     session.frames(5);
     EXPECT_EQ(s->getRotation(), angle);
