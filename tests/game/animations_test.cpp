@@ -280,7 +280,7 @@ TEST_F(AnimationsTest, ResetStopsTintsWhiteAndRestoresScale) {
     layer->reSetNode(s);
     EXPECT_FLOAT_EQ(s->getScaleX(), 1.0f);
     session.frames(2);
-    EXPECT_EQ(s->getColor(), Color3B{255, 255, 255});
+    EXPECT_EQ(s->getColor(), Color3B::white());
     const float angle = s->getRotation();
     session.frames(5);
     EXPECT_EQ(s->getRotation(), angle);
