@@ -89,6 +89,9 @@ void Node::addChild(Node* child) { addChild(child, child ? child->localZ_ : 0); 
 
 void Node::addChild(Node* child, int localZ) {
     if (!child || child->parent_ || child == this) return;
+    // A node under its own descendant would make the tree a loop.
+    for (const Node* p = parent_; p; p = p->parent_)
+        if (p == child) return;
     child->retain();
     child->parent_ = this;
     child->localZ_ = localZ;
@@ -112,13 +115,18 @@ void Node::addChild(Node* child, int localZ, const std::string& name) {
 }
 
 void Node::detachChild(Node* child, bool doCleanup) {
-    if (running_) {
+    RefPtr<Node> keep(child);
+    if (running_ && child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
+    // An exit handler may already have taken the child away.
+    if (child->parent_ != this) return;
     if (doCleanup) child->cleanup();
     child->parent_ = nullptr;
-    children_.erase(std::find(children_.begin(), children_.end(), child));
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    children_.erase(it);
     child->release();
 }
 

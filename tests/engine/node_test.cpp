@@ -315,3 +315,35 @@ TEST_F(NodeTest, ChildrenAreListedInDrawingOrder) {
 }
 
 } // namespace
+
+namespace {
+
+// A node that leaves its parent from its own exit handler.
+class Runaway : public Node {
+public:
+    void onExit() override {
+        Node::onExit();
+        removeFromParent();
+    }
+};
+
+} // namespace
+
+TEST_F(NodeTest, TreeChangesThatWouldBreakTheTreeAreRefused) {
+    Scene* scene = Scene::create();
+    Node* parent = Node::create();
+    Node* child = Node::create();
+    scene->addChild(parent);
+    parent->addChild(child);
+    child->addChild(parent); // a loop: refused
+    EXPECT_EQ(child->getChildrenCount(), 0u);
+    EXPECT_EQ(parent->getParent(), scene);
+
+    Director::getInstance()->runWithScene(scene);
+    Director::getInstance()->mainLoop(1.0 / 30);
+    auto* runaway = makeAutoreleased<Runaway>();
+    parent->addChild(runaway);
+    parent->removeChild(runaway); // leaves twice over; no crash, gone once
+    EXPECT_EQ(parent->getChildrenCount(), 1u);
+    EXPECT_EQ(runaway->getParent(), nullptr);
+}
