@@ -108,9 +108,15 @@ void LevelUp::runSceneNumber(int number) {
     runScene(SceneOrder::create(*id));
 }
 
-void LevelUp::leave(std::function<void()> go) {
+void LevelUp::leave(std::optional<SceneId> target) {
+    // A scene class that is not built yet starts nothing; the popup then stays
+    // usable instead of leaving the player without any listener.
+    if (!target || !SceneOrder::exists(*target)) {
+        log("level-complete popup: %s does not exist yet", target ? SceneOrder::className(*target) : "no scene");
+        return;
+    }
     Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    go();
+    runScene(SceneOrder::create(*target));
 }
 
 bool LevelUp::onTouchBegan(Touch* touch, Event*) {
@@ -120,11 +126,11 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     playEffect("sounds/selection.mp3", false);
     // The first box hit wins: home, then refresh, then next.
     if (homeButton && homeButton->getBoundingBox().containsPoint(p)) {
-        leave([this] { runScene(SceneOrder::create(SceneId::GamePlaySceneSelection)); });
+        leave(SceneId::GamePlaySceneSelection);
     } else if (refreshButton && refreshButton->getBoundingBox().containsPoint(p)) {
-        leave([this] { runSceneNumber(sceneNumber); });
+        leave(SceneOrder::byNumber(sceneNumber));
     } else if (nextButton && nextButton->getBoundingBox().containsPoint(p)) {
-        leave([this] { runSceneNumber(sceneNumber + 1); });
+        leave(SceneOrder::byNumber(sceneNumber + 1));
     }
     return false;
 }

@@ -4,7 +4,10 @@
 // last step is done and asks it to show itself a few seconds later.
 #include "engine/base/Ref.h"
 #include "game/toolkit/Animations.h"
+#include "game/app/SceneOrder.h"
 #include "game/toolkit/Music.h"
+
+#include <optional>
 
 namespace engine {
 class ActionTimeline;
@@ -37,7 +40,7 @@ protected:
 
 private:
     bool onTouchBegan(engine::Touch* touch, engine::Event* event);
-    void leave(std::function<void()> go);
+    void leave(std::optional<SceneId> target);
 
     engine::EventListenerTouchOneByOne* touchListener = nullptr;
     engine::Node* refreshButton = nullptr;

@@ -211,9 +211,14 @@ void TaskFrame::restartBurst() {
 
 void TaskFrame::leaveTo(SceneMove move, bool stopEffects) {
     scene_.playEffect(kSelection, false);
-    Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    // A neighbour that is not built yet starts nothing, and the scene stays playable.
     const auto target = SceneOrder::target(info_.scene, move);
-    scene_.runWithInterScene(target ? SceneOrder::create(*target) : nullptr);
+    if (!target || !SceneOrder::exists(*target)) {
+        log("%s does not exist yet", target ? SceneOrder::className(*target) : "no scene");
+        return;
+    }
+    Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    scene_.runWithInterScene(SceneOrder::create(*target));
     if (stopEffects) scene_.stopAllEffect();
 }
 

@@ -161,6 +161,14 @@ TEST_F(LevelUpTest, TheNumberImageNamesTheFinishedScene) {
     EXPECT_EQ(number->getFileName(), "starsPop/levelupNumebrs/3.png");
 }
 
+TEST_F(LevelUpTest, AButtonWhoseSceneIsNotBuiltYetKeepsThePopupUsable) {
+    SceneOrder::clearFactories();
+    LevelUp* p = popupFor(1);
+    session->touch(HeadlessSession::Phase::Down, button(p, "next"));
+    EXPECT_GT(Director::getInstance()->getEventDispatcher()->listenerCount(), 0u);
+    EXPECT_TRUE(started.empty());
+}
+
 TEST_F(LevelUpTest, RunSceneNumberOutsideOneToSixStartsNothing) {
     LevelUp* p = popupFor(5, false);
     p->runSceneNumber(7);

@@ -205,6 +205,12 @@ TEST_F(TaskFrameTest, ATapOnAToolNotDueOnlySparklesAndTurnsTheEyes) {
 }
 
 TEST_F(TaskFrameTest, BackAndNextRemoveEveryListenerBeforeTheFade) {
+    // A neighbour that does not exist yet starts nothing and leaves the scene playable.
+    const size_t listeners = Director::getInstance()->getEventDispatcher()->listenerCount();
+    session->tap(at("next"));
+    EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), listeners);
+
+    SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return Scene::create(); });
     session->tap(at("next"));
     EXPECT_EQ(Director::getInstance()->getEventDispatcher()->listenerCount(), 0u);
     EXPECT_EQ(session->events("effect").back(), "sounds/selection.mp3 loop=0");
