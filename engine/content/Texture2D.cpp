@@ -15,10 +15,16 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
         log("cannot decode image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
+    Texture2D* t = createWithSurface(loaded, fullPath);
     SDL_FreeSurface(loaded);
+    if (t) t->path_ = fullPath;
+    return t;
+}
+
+Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& what) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
     if (!rgba) {
-        log("cannot convert image %s: %s", fullPath.c_str(), SDL_GetError());
+        log("cannot convert %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
     }
     std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
@@ -29,7 +35,6 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
     SDL_UnlockSurface(rgba);
     Texture2D* t = createWithPixels(rgba->w, rgba->h, std::move(pixels));
     SDL_FreeSurface(rgba);
-    t->path_ = fullPath;
     return t;
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+struct SDL_Surface;
+
 namespace engine {
 
 class Texture2D : public Ref {
@@ -16,6 +18,9 @@ public:
     // Decodes a PNG (or any format SDL_image reads); null on failure (logged).
     static Texture2D* createWithImageFile(const std::string& fullPath);
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
+    // Copies an SDL surface of any format (the caller keeps it); null on failure
+    // (logged, naming `what`).
+    static Texture2D* createWithSurface(SDL_Surface* surface, const std::string& what);
     ~Texture2D() override;
 
     int getPixelsWide() const { return width_; }

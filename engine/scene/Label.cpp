@@ -64,21 +64,8 @@ void Label::renderText() {
         setTexture(static_cast<Texture2D*>(nullptr));
         return;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    Texture2D* texture = Texture2D::createWithSurface(rendered, "the text \"" + text_ + "\"");
     SDL_FreeSurface(rendered);
-    if (!rgba) {
-        log("cannot convert the text \"%s\": %s", text_.c_str(), SDL_GetError());
-        setTexture(static_cast<Texture2D*>(nullptr));
-        return;
-    }
-    std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + size_t(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    Texture2D* texture = Texture2D::createWithPixels(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
     setTexture(texture);
 }
 
