@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
   xvfb xauth
+  fonts-dejavu-core
 )
 content_packages=(python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame fonts-comic-neue)
 
