@@ -281,7 +281,10 @@ void TaskFrame::moveHeld(int i, Vec2 p) {
     const StepRow& step = steps_[size_t(i)];
     Node* thing = node(step.held);
     if (!thing) return;
-    if (!step.staysWhileHeld) thing->setPosition(thing->getParent() == &scene_ ? p : thing->getParent()->convertToNodeSpace(scene_.convertToWorldSpace(p)));
+    if (!step.staysWhileHeld) {
+        Node* parent = thing->getParent();
+        thing->setPosition(parent == &scene_ ? p : parent->convertToNodeSpace(scene_.convertToWorldSpace(p)));
+    }
     if (!box(thing).intersectsRect(box(node(step.target)))) return;
     switch (step.kind) {
     case StepKind::Rub: rub(i, true); break;
