@@ -9,15 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,147 +47,69 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-// A loopback socket bound to a free port. Listening, it accepts connections
-// at the TCP level (the kernel's backlog) and never answers; not listening, the
-// port refuses connections.
-class LoopbackSocket {
+// cpp-httplib's server on a free loopback port, run on its own thread. It
+// counts the requests it reads. A request under /silent/ is read and never
+// answered: its handler holds it (at most a minute) until the server stops.
+class LoopbackServer {
 public:
-    explicit LoopbackSocket(bool listening) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        if (listening) {
-            ::listen(fd_, 16);
-        } else {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~LoopbackSocket() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    using Routes = std::function<void(httplib::Server&)>;
 
-private:
-    int fd_ = -1;
-    int port_ = 0;
-};
-
-// A small HTTP/1.1 server on loopback for the tests: one thread per
-// connection, one request per connection, every wait bounded.
-class TinyHttpServer {
-public:
-    struct Reply {
-        enum Mode { Whole, Chunked };
-        int status = 200;
-        std::string body;
-        std::string location; // a redirect's target
-        size_t announced = 0; // a Content-Length that lies, when not 0
-        Mode mode = Whole;
-    };
-    using Route = std::function<Reply(const std::string& path)>;
-
-    explicit TinyHttpServer(Route route) : route_(std::move(route)) {
-        listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        const int on = 1;
-        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t len = sizeof addr;
-        if (::bind(listen_, reinterpret_cast<sockaddr*>(&addr), len) != 0 || ::listen(listen_, 32) != 0) return;
-        ::getsockname(listen_, reinterpret_cast<sockaddr*>(&addr), &len);
-        port_ = ntohs(addr.sin_port);
-        acceptor_ = std::thread([this] { acceptLoop(); });
-    }
-    ~TinyHttpServer() {
-        stop_ = true;
-        if (acceptor_.joinable()) acceptor_.join();
-        std::lock_guard<std::mutex> lock(mutex_);
-        for (std::thread& t : connections_) t.join();
-        ::close(listen_);
-    }
-    int port() const { return port_; }
-    int requests() const { return requests_; }
-
-private:
-    void acceptLoop() {
-        while (!stop_) {
-            pollfd p{listen_, POLLIN, 0};
-            if (::poll(&p, 1, 20) <= 0) continue;
-            const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (fd < 0) continue;
-            std::lock_guard<std::mutex> lock(mutex_);
-            connections_.emplace_back([this, fd] {
-                serve(fd);
-                ::close(fd);
+    explicit LoopbackServer(const Routes& routes = nullptr) {
+        server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+            ++requests_;
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
+        server_.Get("/silent/.*", [this](const httplib::Request&, httplib::Response&) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait_for(lock, 60s, [this] { return stopping_; });
+        });
+        if (routes) routes(server_);
+        server_.set_keep_alive_timeout(1);
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        if (port_ > 0) {
+            thread_ = std::thread([this] {
+                server_.listen_after_bind();
+                finished_ = true;
             });
         }
     }
-    bool readable(int fd) {
-        for (int waited = 0; waited < 5000 && !stop_; waited += 20) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 20) > 0) return true;
-        }
-        return false;
-    }
-    bool sendAll(int fd, const std::string& data) {
-        size_t done = 0;
-        while (done < data.size() && !stop_) {
-            const ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
-            if (n <= 0) return false; // the client went away (e.g. it aborted a long answer)
-            done += size_t(n);
-        }
-        return done == data.size();
-    }
-    void serve(int fd) {
-        std::string request;
-        char buf[4096];
-        while (request.find("\r\n\r\n") == std::string::npos && request.size() < 65536) {
-            if (!readable(fd)) return;
-            const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) return;
-            request.append(buf, size_t(n));
-        }
-        ++requests_;
-        const size_t sp1 = request.find(' ');
-        const size_t sp2 = request.find(' ', sp1 + 1);
-        if (sp1 == std::string::npos || sp2 == std::string::npos) return;
-        const Reply r = route_(request.substr(sp1 + 1, sp2 - sp1 - 1));
+    ~LoopbackServer() { stop(); }
 
-        std::string head = "HTTP/1.1 " + std::to_string(r.status) + " X\r\nConnection: close\r\n";
-        if (!r.location.empty()) head += "Location: " + r.location + "\r\n";
-        if (r.mode == Reply::Chunked) {
-            if (!sendAll(fd, head + "Transfer-Encoding: chunked\r\n\r\n")) return;
-            const size_t piece = 64 * 1024;
-            for (size_t at = 0; at < r.body.size(); at += piece) {
-                const std::string chunk = r.body.substr(at, piece);
-                std::ostringstream size;
-                size << std::hex << chunk.size();
-                if (!sendAll(fd, size.str() + "\r\n" + chunk + "\r\n")) return;
-            }
-            sendAll(fd, "0\r\n\r\n");
-            return;
+    // Afterwards the port refuses connections.
+    void stop() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
         }
-        const size_t length = r.announced ? r.announced : r.body.size();
-        sendAll(fd, head + "Content-Length: " + std::to_string(length) + "\r\n\r\n" + r.body);
+        released_.notify_all();
+        // Server::stop() does nothing before the listening loop has begun.
+        for (int i = 0; i < 5000 && !server_.is_running() && !finished_; ++i) std::this_thread::sleep_for(1ms);
+        server_.stop();
+        thread_.join();
     }
 
-    Route route_;
-    int listen_ = -1;
+    int port() const { return port_; }
+    int requests() const { return requests_; }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+private:
+    httplib::Server server_;
     int port_ = 0;
-    std::atomic<bool> stop_{false};
     std::atomic<int> requests_{0};
-    std::thread acceptor_;
+    std::atomic<bool> finished_{false};
     std::mutex mutex_;
-    std::vector<std::thread> connections_;
+    std::condition_variable released_;
+    bool stopping_ = false; // guarded by mutex_
+    std::thread thread_;
 };
+
+// An address on a port nobody listens on any more.
+std::string refusedAddress(const std::string& path) {
+    LoopbackServer gone;
+    gone.stop();
+    return gone.url(path);
+}
 
 class NetTest : public ::testing::Test {
 protected:
@@ -205,7 +124,7 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "net-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        server_ = std::make_unique<TinyHttpServer>(&NetTest::route);
+        server_ = std::make_unique<LoopbackServer>(&NetTest::routes);
         port_ = server_->port();
         ASSERT_GT(port_, 0);
     }
@@ -221,41 +140,54 @@ protected:
         fs::remove_all(dir_, ec);
     }
 
-    // The answers of the test server, by path.
-    static TinyHttpServer::Reply route(const std::string& path) {
-        using Reply = TinyHttpServer::Reply;
-        Reply r;
-        if (path == "/hello") {
-            r.body = "hello world";
-        } else if (path == "/missing") {
-            r.status = 404;
-            r.body = "not here";
-        } else if (path == "/broken") {
-            r.status = 500;
-            r.body = "oops";
-        } else if (path == "/redirect") {
-            r.status = 302;
-            r.location = "/hello";
-        } else if (path == "/to-file") {
-            r.status = 302;
-            r.location = "file:///etc/hostname";
-        } else if (path == "/short") { // announces 100 bytes, sends 10 and closes
-            r.body = "0123456789";
-            r.announced = 100;
-        } else if (path == "/big") {
-            r.body = std::string(kMiB + 1, 'x');
-        } else if (path == "/big-chunked") { // no announced length: only the bytes tell
-            r.body = std::string(2 * kMiB, 'y');
-            r.mode = Reply::Chunked;
-        } else if (path == "/exactly-limit") {
-            r.body = std::string(kMiB, 'z');
-        } else if (path.rfind("/img/", 0) == 0) { // /img/<seed letter>/<size>
-            const size_t slash = path.find('/', 5);
-            r.body = payload(std::stoul(path.substr(slash + 1)), path[5]);
-        } else {
-            r.status = 404;
+    // The answers of the test server, by path; any other path is a 404.
+    static void routes(httplib::Server& s) {
+        using httplib::DataSink;
+        using httplib::Request;
+        using httplib::Response;
+        struct Fixed {
+            const char* path;
+            int status;
+            std::string body;
+        };
+        const Fixed fixed[] = {
+            {"/hello", 200, "hello world"},
+            {"/missing", 404, "not here"},
+            {"/broken", 500, "oops"},
+            {"/big", 200, std::string(kMiB + 1, 'x')},
+            {"/exactly-limit", 200, std::string(kMiB, 'z')},
+        };
+        for (const Fixed& f : fixed) {
+            s.Get(f.path, [f](const Request&, Response& res) {
+                res.status = f.status;
+                res.set_content(f.body, "application/octet-stream");
+            });
         }
-        return r;
+        s.Get("/redirect", [](const Request&, Response& res) { res.set_redirect("/hello"); });
+        s.Get("/to-file", [](const Request&, Response& res) { res.set_redirect("file:///etc/hostname"); });
+        // Announces 100 bytes and sends 10; the provider's false closes the connection.
+        s.Get("/short", [](const Request&, Response& res) {
+            res.set_content_provider(100, "application/octet-stream", [](size_t, size_t, DataSink& sink) {
+                sink.write("0123456789", 10);
+                return false;
+            });
+        });
+        // No announced length: only the bytes tell.
+        s.Get("/big-chunked", [](const Request&, Response& res) {
+            res.set_chunked_content_provider("application/octet-stream", [](size_t offset, DataSink& sink) {
+                if (offset >= 2 * kMiB) {
+                    sink.done();
+                    return true;
+                }
+                const std::string piece(64 * 1024, 'y');
+                return sink.write(piece.data(), piece.size());
+            });
+        });
+        // /img/<seed letter>/<size>
+        s.Get(R"(/img/(\w)/(\d+))", [](const Request& req, Response& res) {
+            res.set_content(payload(std::stoul(req.matches[2].str()), req.matches[1].str()[0]),
+                            "application/octet-stream");
+        });
     }
 
     std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
@@ -321,7 +253,7 @@ protected:
         return names;
     }
 
-    std::unique_ptr<TinyHttpServer> server_;
+    std::unique_ptr<LoopbackServer> server_;
     int port_ = 0;
     std::thread::id mainThread_;
     bool inFrame_ = false;
@@ -362,8 +294,6 @@ TEST_F(NetTest, AnswersCarryStatusBodyAndTag) {
 }
 
 TEST_F(NetTest, TransfersThatDoNotCompleteAreFailuresWithoutAStatusOrBody) {
-    LoopbackSocket refusing(false);
-    LoopbackSocket silent(true);
     struct Case {
         const char* name;
         std::string address;
@@ -371,8 +301,8 @@ TEST_F(NetTest, TransfersThatDoNotCompleteAreFailuresWithoutAStatusOrBody) {
         const char* errorPart;
     };
     const Case cases[] = {
-        {"refused port", refusing.url("/x"), 30, "onnect"},
-        {"accepts and never answers", silent.url("/x"), 1, "timed out"},
+        {"refused port", refusedAddress("/x"), 30, "onnect"},
+        {"accepts and never answers", url("/silent/x"), 1, "timed out"},
         {"body cut short", url("/short"), 30, ""},
         {"announced body too long", url("/big"), 30, "larger than 1048576 bytes"},
         {"streamed body too long", url("/big-chunked"), 30, "larger than 1048576 bytes"},
@@ -451,17 +381,16 @@ TEST_F(NetTest, ACallbackIsRunOnlyWhileItsOwnerLives) {
 }
 
 TEST_F(NetTest, ShutdownCancelsWhatIsInFlightAndNoCallbackRunsAfterwards) {
-    LoopbackSocket silent(true);
     int late = 0;
     HttpRequest hanging;
-    hanging.url = silent.url("/never");
+    hanging.url = url("/silent/never");
     HttpClient::instance().send(hanging, [&](const HttpResponse&) { ++late; });
     HttpClient::instance().send(HttpRequest{url("/hello"), "quick"}, [&](const HttpResponse&) { ++late; });
     HttpClient::instance().send(HttpRequest{"ftp://x/y", "refused"}, [&](const HttpResponse&) { ++late; });
     Downloader downloader;
     downloader.onSuccess = [&](const std::string&, const std::string&, const std::string&) { ++late; };
     downloader.onError = [&](const std::string&, const DownloadUnit&, const std::string&) { ++late; };
-    downloader.startBatch({{silent.url("/img"), (dir_ / "a.png").string(), "a"},
+    downloader.startBatch({{url("/silent/img"), (dir_ / "a.png").string(), "a"},
                            {url("/img/q/100"), (dir_ / "quick.png").string(), "quick"}},
                           "batch");
     // Give the quick answers time to arrive at the queue, but run no frame.
@@ -638,11 +567,10 @@ TEST_F(DownloadTest, ProgressIsReportedOnTheMainThreadUpToTheWholeFile) {
 }
 
 TEST_F(DownloadTest, ADownloaderDestroyedInFlightCallsNothing) {
-    LoopbackSocket silent(true);
     int calls = 0;
     downloader_->onError = [&](const std::string&, const DownloadUnit&, const std::string&) { ++calls; };
     downloader_->onSuccess = [&](const std::string&, const std::string&, const std::string&) { ++calls; };
-    downloader_->startBatch({{silent.url("/a.png"), dest("a.png"), "a"}, {url("/img/g/100"), dest("g.png"), "g"},
+    downloader_->startBatch({{url("/silent/a.png"), dest("a.png"), "a"}, {url("/img/g/100"), dest("g.png"), "g"},
                              {"ftp://x/y", dest("y.png"), "y"}},
                             "exitLoader");
     downloader_.reset();
