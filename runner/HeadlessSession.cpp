@@ -8,6 +8,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -56,8 +57,7 @@ HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
 
 HeadlessSession::HeadlessSession(Options options) : options_(std::move(options)), backends_(std::make_unique<Backends>()) {
     Director::destroyInstance();
-    if (!trace_.open(options_.traceTarget))
-        std::fprintf(stderr, "cannot write the trace to %s\n", options_.traceTarget.c_str());
+    traceOpen_ = trace_.open(options_.traceTarget);
     Trace::setSink([this](const std::string& kind, const std::string& details) { trace_.add(time_, kind, details); });
     setLogToStderr(!options_.quietLog);
 
@@ -81,6 +81,7 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
         missingName_ = name;
     });
     Random::instance().seed(options_.seed);
+    Device::setAccelerometerEnabled(false);
 
     UserDefault::instance().open(dataDir_);
     HttpClient::instance().setServerBase(options_.promoServer);
@@ -135,8 +136,12 @@ void HeadlessSession::frames(int n) {
 }
 
 void HeadlessSession::wait(double seconds) {
-    // Whole frames; a wait of 0.1 s at 1/30 s is 3 frames.
-    const int n = int(std::llround(seconds / interval()));
+    // One frame interval at a time; what is left shorter than a frame is kept
+    // for the next wait, so that many short waits add up.
+    waitCarry_ += seconds;
+    const double step = interval();
+    const int n = int(std::floor(waitCarry_ / step + 1e-6));
+    waitCarry_ = std::max(0.0, waitCarry_ - n * step);
     frames(n);
 }
 
@@ -178,6 +183,11 @@ void HeadlessSession::key(const std::string& name) {
 }
 
 void HeadlessSession::tilt(double x, double y, double z) {
+    // Like a phone, the scripted device reports tilt only while the game has the accelerometer on.
+    if (!Device::isAccelerometerEnabled()) {
+        log("tilt ignored: the accelerometer is off");
+        return;
+    }
     Acceleration a;
     a.x = x;
     a.y = y;
@@ -216,7 +226,7 @@ bool HeadlessSession::awaitScene(const std::string& className, double seconds) {
 }
 
 bool HeadlessSession::shot(const std::string& file) {
-    const std::string path = file.empty() || file.front() == '/' ? file : (fs::path(dataDir_) / file).string();
+    const std::string path = file;
     const bool ok = backends_->renderer.captureNow(path);
     Trace::event("capture", file + (ok ? " ok" : " failed"));
     return ok;
@@ -255,5 +265,7 @@ std::optional<double> HeadlessSession::firstTime(const std::string& kind, const 
         if (e.kind == kind && e.details == details) return e.time;
     return std::nullopt;
 }
+
+bool HeadlessSession::ended() const { return Director::exists() && Director::getInstance()->isEnded(); }
 
 void HeadlessSession::recordExit(int status) { Trace::event("exit", std::to_string(status)); }

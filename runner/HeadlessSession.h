@@ -64,13 +64,16 @@ public:
     // Advances until the running scene's layer is `className`; false after `seconds`.
     bool awaitScene(const std::string& className, double seconds);
     std::string runningSceneName() const;
-    // Captures the screen into a PNG (relative names go to the data folder); no time passes.
+    // Captures the screen into a PNG (a relative name is taken from the working folder); no time passes.
     bool shot(const std::string& file);
     // Writes the running scene's node tree into the trace.
     void dump();
     static std::string describeTree(const engine::Node* root);
 
     const TraceLog& trace() const { return trace_; }
+    bool isTraceOpen() const { return traceOpen_; }
+    // The game asked to end (the director was ended).
+    bool ended() const;
     TraceLog& trace() { return trace_; }
     // Every detail of events of one kind, in order.
     std::vector<std::string> events(const std::string& kind) const;
@@ -87,6 +90,8 @@ private:
     bool ownsDataDir_ = false;
     TraceLog trace_;
     double time_ = 0;
+    double waitCarry_ = 0; // what a wait left over that is shorter than a frame
+    bool traceOpen_ = true;
     bool missingAsset_ = false;
     std::string missingName_;
     std::unique_ptr<engine::Application> app_;

@@ -29,7 +29,15 @@ const std::map<std::string, Shape>& shapes() {
 }
 
 bool toNumber(const std::string& word, double& out) {
-    if (word.empty()) return false;
+    // Decimal only: digits with an optional sign and point (no hex, exponents, inf or nan).
+    size_t i = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
+    bool digit = false, point = false;
+    for (; i < word.size(); ++i) {
+        if (word[i] >= '0' && word[i] <= '9') digit = true;
+        else if (word[i] == '.' && !point) point = true;
+        else return false;
+    }
+    if (!digit) return false;
     char* end = nullptr;
     out = std::strtod(word.c_str(), &end);
     return end && *end == '\0' && std::isfinite(out);
@@ -62,9 +70,12 @@ bool Script::parseCommand(const std::string& body, int line, ScriptCommand& out,
         std::string rest;
         std::getline(in, rest);
         rest = trim(rest);
-        if (rest.empty() || rest.rfind("repeat", 0) == 0) return fail("repeat needs one command");
+        if (rest.empty()) return fail("repeat needs one command");
         if (!parseCommand(rest, line, out, error)) return false;
-        out.repeat = int(n);
+        // A repeat of a repeat multiplies the counts.
+        const double total = double(out.repeat) * n;
+        if (total > 1e7) return fail("repeat count too large");
+        out.repeat = int(total);
         return true;
     }
     auto shape = shapes().find(name);
@@ -166,6 +177,7 @@ int Script::run(HeadlessSession& session, std::string& error) const {
     for (const ScriptCommand& c : commands_) {
         for (int i = 0; i < c.repeat; ++i) {
             if (!runOne(session, c, error)) return 1;
+            if (session.ended()) return 0; // the game ended itself
             if (session.missingAsset()) {
                 error = "line " + std::to_string(c.line) + ": missing content file " + session.missingAssetName();
                 return 3;

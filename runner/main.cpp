@@ -14,6 +14,7 @@
 #include "engine/net/HttpClient.h"
 
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,12 @@ int runHeadless(const CommandLine& cl) {
     std::string error;
     if (!cl.script.empty() && !script.load(cl.script, error)) {
         std::fprintf(stderr, "lustrafel: %s\n", error.c_str());
+        // The trace still tells a reader why the run ended.
+        TraceLog trace;
+        if (trace.open(cl.trace)) {
+            trace.add(0, "log", error);
+            trace.add(0, "exit", "2");
+        }
         return 2;
     }
     HeadlessSession::Options o;
@@ -39,6 +46,10 @@ int runHeadless(const CommandLine& cl) {
     o.promoServer = cl.promoServer;
     HeadlessSession session(o);
     int status = 0;
+    if (!session.isTraceOpen()) {
+        std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
+        return 2;
+    }
     if (!session.launchGame(cl.startScene)) {
         std::fprintf(stderr, "lustrafel: cannot start scene %s\n", cl.startScene.c_str());
         status = 2;

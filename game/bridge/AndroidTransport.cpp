@@ -19,8 +19,10 @@ bool AndroidTransport::deliver(const std::string& jsonText) {
     return text != nullptr;
 }
 
-extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer* env, JniLayer::ClassRef,
+extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer::EnvironmentRef envRef,
+                                                                                JniLayer::ClassRef,
                                                                                 JniLayer::StringRef json) {
+    JniLayer* env = JniLayer::forEnvironment(envRef);
     if (!env || !json) return;
     const char* text = env->getStringUTFChars(json);
     if (!text) return;

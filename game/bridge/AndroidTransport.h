@@ -19,6 +19,7 @@ private:
 };
 
 // The native method the Java side calls with one message text.
-extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer* env,
+// `env` is the Java side's environment pointer, reached through JniLayer's adapter.
+extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer::EnvironmentRef env,
                                                                                 JniLayer::ClassRef cls,
                                                                                 JniLayer::StringRef json);

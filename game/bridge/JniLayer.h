@@ -2,10 +2,13 @@
 // The few calls of the phone's Java native interface that the bridge makes,
 // as an interface of our own: a phone build implements it over the real
 // environment, tests over a recording stand-in.
+#include <functional>
 #include <string>
 
 class JniLayer {
 public:
+    // The environment pointer the Java side passes to a native method.
+    using EnvironmentRef = void*;
     // Opaque references handed out by the environment.
     using ClassRef = void*;
     using MethodRef = void*;
@@ -23,4 +26,11 @@ public:
     virtual const char* getStringUTFChars(StringRef string) = 0;
     virtual void releaseStringUTFChars(StringRef string, const char* chars) = 0;
     virtual void deleteLocalRef(void* ref) = 0;
+
+    // How a native entry reaches the layer for the environment it was given:
+    // a phone build installs an adapter over the real interface; tests install
+    // their stand-in. Null when no adapter is installed or it knows no layer.
+    using Adapter = std::function<JniLayer*(EnvironmentRef)>;
+    static void setAdapter(Adapter adapter);
+    static JniLayer* forEnvironment(EnvironmentRef env);
 };

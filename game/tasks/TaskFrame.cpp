@@ -6,6 +6,7 @@
 #include "engine/content/CSLoader.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/PhysicsBody.h"
@@ -18,6 +19,7 @@ using namespace engine;
 namespace {
 const char* const kSelection = "sounds/selection.mp3";
 const char* const kLevelComplete = "levelUp.csb";
+const int kTurningTag = 0x7475726e; // the guide ring's endless turning
 } // namespace
 
 TaskFrame::TaskFrame(TaskScene& scene, const TaskSceneInfo& info, std::span<const LayoutRow> layout,
@@ -88,6 +90,7 @@ void TaskFrame::build(PhysicsWorld* world) {
     contact->onContactSeparate = [this](PhysicsContact& c) { scene_.onContactSeparate(c); };
     events->addEventListenerWithSceneGraphPriority(contact, &scene_);
 
+    Device::setAccelerometerEnabled(true);
     auto* tilt = EventListenerAcceleration::create(
         [this](Acceleration* a, Event* e) { scene_.onAcceleration(a, e); });
     events->addEventListenerWithSceneGraphPriority(tilt, &scene_);
@@ -166,9 +169,11 @@ void TaskFrame::turnRing(const std::string& key) { turnRing(key, info_.ringPause
 void TaskFrame::turnRing(const std::string& key, float pause) {
     Node* ring = node(key);
     if (!ring) return;
-    ring->stopAllActions();
-    ring->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(pause), RotateBy::create(1, 360)})));
+    // Only an earlier turning gives way: a fade the ring runs meanwhile goes on.
+    ring->stopActionByTag(kTurningTag);
+    Action* turning = RepeatForever::create(Sequence::create({DelayTime::create(pause), RotateBy::create(1, 360)}));
+    turning->setTag(kTurningTag);
+    ring->runAction(turning);
 }
 
 void TaskFrame::stopRing(const std::string& key) {

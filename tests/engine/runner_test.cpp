@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 using namespace engine;
 
 namespace {
@@ -77,8 +80,19 @@ TEST(Runner, ScriptDrivesTouchesThroughTheViewAndTimesTheTrace) {
 }
 
 TEST(Runner, RepeatRunsACommandManyTimes) {
-    auto lines = play("repeat 3 tap 10 20\n");
+    auto lines = play("repeat 3 tap 10 20\nrepeat 2 repeat 3 tap 5 5\n");
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.find("began 10 20") != l.npos; }), 3);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](auto& l) { return l.find("began 5 5") != l.npos; }), 6);
+}
+
+TEST(Runner, ShortWaitsAddUpToWholeFrames) {
+    HeadlessSession session;
+    session.runScene(EchoLayer::createScene());
+    for (int i = 0; i < 10; ++i) session.wait(0.01);
+    EXPECT_NEAR(session.time(), 0.1, 1e-9);
+    session.wait(0.05); // one frame, a part of the next kept
+    session.wait(0.0167);
+    EXPECT_NEAR(session.time(), 0.1 + 2.0 / 30, 1e-9);
 }
 
 TEST(Runner, DumpWritesTheNodeTree) {
@@ -101,6 +115,9 @@ TEST(Runner, BadLinesAreNamed) {
         {"repeat two tap 1 1\n", "line 1: repeat needs a whole count"},
         {"drag 0 0 1 1 0\n", "line 1: drag needs a whole step count"},
         {"platform\n", "line 1: platform needs a message"},
+        {"wait 0x10\n", "line 1: not a number '0x10'"},
+        {"wait inf\n", "line 1: not a number 'inf'"},
+        {"tap 1e3 5\n", "line 1: not a number '1e3'"},
     };
     for (const Case& c : cases) {
         Script s;
@@ -123,6 +140,17 @@ TEST(RunnerProgram, ExitStatuses) {
     auto r = runProgram({"--headless", "--script", bad});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.output.find("line 2"), std::string::npos) << r.output;
+
+    // The trace of a run that never started still ends with its status.
+    const std::string trace = writeTempFile("bad.trace", "");
+    r = runProgram({"--headless", "--script", bad, "--trace", trace});
+    EXPECT_EQ(r.status, 2);
+    std::ifstream in(trace);
+    std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(all.find("0.000 exit 2"), std::string::npos) << all;
+
+    r = runProgram({"--headless", "--trace", "/nonexistent-folder/x.trace"});
+    EXPECT_EQ(r.status, 2);
 
     r = runProgram({"--frobnicate"});
     EXPECT_EQ(r.status, 2);

@@ -1,6 +1,7 @@
 // The task-scene frame, through a small task scene of the tests' own: a rub
 // step, a rub-in step, a placement step and a tap step that completes it.
 #include "engine/input/EventDispatcher.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -202,6 +203,26 @@ TEST_F(TaskFrameTest, ATapOnAToolNotDueOnlySparklesAndTurnsTheEyes) {
         session->touch(HeadlessSession::Phase::Down, {600, 150}); // low touches leave the eyes alone
         EXPECT_EQ(eye->getPosition(), rest);
     }
+}
+
+TEST_F(TaskFrameTest, ARingSetTurningWhileItFadesInStillFadesIn) {
+    scene->frame().fadeOut({"toolRing"}, 0.001f);
+    session->frames(1);
+    ASSERT_EQ(node("toolRing")->getOpacity(), 0);
+    scene->frame().fadeIn({"toolRing"});
+    scene->frame().turnRing("toolRing");
+    session->wait(1.1);
+    EXPECT_EQ(node("toolRing")->getOpacity(), 255);
+    EXPECT_NE(node("toolRing")->getRotation(), 0);
+}
+
+TEST_F(TaskFrameTest, TiltReachesTheSceneOnlyWithTheAccelerometerOnAndChangesNothing) {
+    EXPECT_TRUE(Device::isAccelerometerEnabled());
+    const std::string before = HeadlessSession::describeTree(Director::getInstance()->getRunningScene());
+    session->tilt(0.5, -0.2, 0.9);
+    session->frames(1);
+    session->tilt(0.5, -0.2, 0.9);
+    EXPECT_EQ(HeadlessSession::describeTree(Director::getInstance()->getRunningScene()).size(), before.size());
 }
 
 TEST_F(TaskFrameTest, BackAndNextRemoveEveryListenerBeforeTheFade) {

@@ -139,6 +139,8 @@ TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
     NDKHelper::AddSelector("AdSelectors", "onCloseReturn",
                            [&](engine::Node*, const engine::Value& params) { got.push_back(params); }, target);
 
+    // The Java side passes its environment pointer; the adapter finds our stand-in for it.
+    JniLayer::setAdapter([this](JniLayer::EnvironmentRef env) -> JniLayer* { return env == &jni_ ? &jni_ : nullptr; });
     JniLayer::StringRef text = jni_.javaString(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"a":"b"}})");
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
     EXPECT_EQ(jni_.calls, (std::vector<std::string>{"getStringUTFChars jstring1", "releaseStringUTFChars jstring1"}));
@@ -151,4 +153,5 @@ TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(nullptr, nullptr, text);
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, nullptr);
     EXPECT_EQ(jni_.calls.size(), 2u);
+    JniLayer::setAdapter(nullptr);
 }

@@ -1,0 +1,13 @@
+#include "engine/platform/Device.h"
+
+namespace engine {
+
+namespace {
+bool accelerometer = false;
+}
+
+void Device::setAccelerometerEnabled(bool on) { accelerometer = on; }
+
+bool Device::isAccelerometerEnabled() { return accelerometer; }
+
+} // namespace engine
