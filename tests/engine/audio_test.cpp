@@ -1,9 +1,10 @@
 // The audio players: the SDL_mixer one on SDL's dummy audio driver (set by
 // ctest), with sound files written by the test, and the recording one that
 // the headless runner traces.
+#include "TraceCapture.h"
+
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/audio/SdlAudioPlayer.h"
-#include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
 
 #include <SDL2/SDL.h>
@@ -80,13 +81,9 @@ protected:
         write("sounds/long.wav", wavBytes(5.0));
         write("sounds/silence.mp3", silentMp3(40));
         write("sounds/broken.wav", "RIFF\x10\0\0\0WAVEnot really a sound file");
-        Trace::setSink([this](const std::string& kind, const std::string& details) {
-            events_.push_back(details.empty() ? kind : kind + " " + details);
-        });
         FileUtils::instance().setMissingFileHandler([this](const std::string& name) { missing_.push_back(name); });
     }
     void TearDown() override {
-        Trace::setSink(nullptr);
         FileUtils::instance().setMissingFileHandler(nullptr);
         FileUtils::instance().resetSearchPaths();
         FileUtils::instance().setAssetsRoot(".");
@@ -99,18 +96,14 @@ protected:
     // Trace events other than log lines.
     std::vector<std::string> sounds() const {
         std::vector<std::string> out;
-        for (const std::string& e : events_)
-            if (e.rfind("log ", 0) != 0) out.push_back(e);
+        for (const auto& [kind, details] : trace_.events())
+            if (kind != "log") out.push_back(details.empty() ? kind : kind + " " + details);
         return out;
     }
-    bool logged(const std::string& part) const {
-        for (const std::string& e : events_)
-            if (e.rfind("log ", 0) == 0 && e.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return trace_.logged(part); }
 
     std::string dir_;
-    std::vector<std::string> events_;
+    TraceCapture trace_;
     std::vector<std::string> missing_;
 };
 
@@ -168,7 +161,7 @@ TEST_F(SdlAudio, MissingOrUndecodableFilePlaysNothingAndIsLogged) {
     };
     for (const Case& c : {Case{"sounds/nothing-here.mp3", true}, Case{"broken.wav", false}}) {
         SCOPED_TRACE(c.file);
-        events_.clear();
+        trace_.clear();
         missing_.clear();
         EXPECT_EQ(player_->playEffect(c.file, true), 0u);
         EXPECT_EQ(missing_.size(), c.missing ? 1u : 0u);

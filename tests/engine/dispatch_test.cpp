@@ -1,9 +1,9 @@
 // The event dispatcher: who hears an event and in which order, claiming and
 // swallowing touches, changes made from inside handlers, listeners outside
 // the running scene, and the disabled dispatcher.
+#include "TraceCapture.h"
+
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Trace.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/platform/Director.h"
@@ -56,10 +56,6 @@ void tap(int id = 1) {
 class DispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        setLogToStderr(false);
-        Trace::setSink([this](const std::string& kind, const std::string& details) {
-            if (kind == "log") logs_.push_back(details);
-        });
         scene_ = Scene::create();
         Director::getInstance()->runWithScene(scene_);
         frame();
@@ -67,8 +63,6 @@ protected:
     void TearDown() override {
         Director::destroyInstance();
         AutoreleasePool::instance().drain();
-        Trace::setSink(nullptr);
-        setLogToStderr(true);
     }
 
     static void frame() { Director::getInstance()->mainLoop(1.0 / 30); }
@@ -118,7 +112,7 @@ protected:
 
     Scene* scene_ = nullptr;
     Names heard_;
-    Names logs_;
+    TraceCapture trace_;
 };
 
 // The tree used for ordering (z in brackets, children in adding order):
@@ -591,7 +585,7 @@ TEST_F(DispatchTest, BadRegistrationsAreLoggedAndIgnored) {
     events()->addEventListenerWithSceneGraphPriority(toucher("orphan"), nullptr);
     events()->addEventListenerWithFixedPriority(nullptr, 1);
     EXPECT_EQ(events()->listenerCount(), 1u);
-    EXPECT_EQ(logs_.size(), 4u);
+    EXPECT_EQ(trace_.logs().size(), 4u);
     EXPECT_EQ(beganOrder(), Names{"n"}) << "heard once, where it was first registered";
 }
 

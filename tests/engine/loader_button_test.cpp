@@ -1,11 +1,12 @@
 // Button widgets: which touches they take, what their listener hears, and
 // listeners that remove things from inside the callback.
+#include "TestNames.h"
+#include "TouchCounter.h"
 #include "loader_fixture.h"
 
 #include "engine/content/CSLoader.h"
 #include "engine/content/Texture2D.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/RenderQueue.h"
@@ -29,14 +30,7 @@ protected:
                "position": [50, 50], "size": [80, 40]}]}]}})");
         scene_ = runScene();
         // Behind the menu: a listener that sees whatever the button lets through.
-        Node* back = Node::create();
-        scene_->addChild(back);
-        auto* l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](Touch*, Event*) {
-            ++backgroundBegan_;
-            return true;
-        };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, back);
+        addBeganTouchCounter(scene_, backgroundBegan_, BeganTouch::Take);
         menu_ = CSLoader::createNode("menu.csb");
         ASSERT_NE(menu_, nullptr);
         scene_->addChild(menu_);
@@ -91,12 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {TouchType::BEGAN, TouchType::CANCELED}, false},
         Gesture{"begins outside", {{Phase::Began, kOutside}, {Phase::Moved, kInside}, {Phase::Ended, kInside}}, {},
                 true}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 TEST_F(ButtonTest, SwitchedOffOrHiddenButtonsLetTouchesThrough) {
     const std::vector<std::pair<const char*, std::function<void(bool)>>> switches = {

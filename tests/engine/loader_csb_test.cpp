@@ -1,4 +1,5 @@
 // Scene files: the node tree they describe, named lookups, and their timelines.
+#include "TestNames.h"
 #include "loader_fixture.h"
 
 #include "engine/action/ActionTimeline.h"
@@ -350,12 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                 true, "a track names the node \"ghost\""},
         BadFile{"timeline of the wrong type", R"({"root": {}, "timeline": "soon"})", true,
                 "\"timeline\" should be an object"}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 TEST_F(SceneFileTest, WrongTypedMembersKeepTheirDefaults) {
     write("odd.csb", R"({"root": {"name": "r", "position": [3, 4], "scale": "big", "opacity": "half",

@@ -2,9 +2,9 @@
 // Shared fixture of the loader tests: a temporary content folder that the
 // tests fill with small files and pictures, a running scene, the frame clock,
 // and the engine's log lines captured for inspection.
+#include "TraceCapture.h"
+
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
@@ -28,18 +28,12 @@ protected:
         dir_ = pattern;
         engine::FileUtils::instance().setAssetsRoot(dir_);
         engine::FileUtils::instance().resetSearchPaths();
-        engine::setLogToStderr(false);
-        engine::Trace::setSink([this](const std::string& kind, const std::string& details) {
-            if (kind == "log") logs_.push_back(details);
-        });
     }
 
     void TearDown() override {
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::Director::destroyInstance();
         engine::AutoreleasePool::instance().drain();
-        engine::Trace::setSink(nullptr);
-        engine::setLogToStderr(true);
         std::error_code ec;
         std::filesystem::remove_all(dir_, ec);
     }
@@ -74,12 +68,8 @@ protected:
         for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(dt);
     }
 
-    bool logged(const std::string& part) const {
-        for (const auto& l : logs_)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool logged(const std::string& part) const { return trace_.logged(part); }
 
     std::string dir_;
-    std::vector<std::string> logs_;
+    TraceCapture trace_;
 };

@@ -1,5 +1,6 @@
 // Particle emitters from particle files: emitting, stopping, restarting, how
 // particles move and draw, and what bad files give.
+#include "TestNames.h"
 #include "loader_fixture.h"
 
 #include "engine/base/Random.h"
@@ -243,11 +244,6 @@ INSTANTIATE_TEST_SUITE_P(
                         "<plist><dict><key>maxParticles</key><integer>5</integer><key>particleLifespan</key>"
                         "<real>1</real><key>textureFileName</key><string>gone.png</string></dict></plist>",
                         true, "missing content file: gone.png"}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 } // namespace

@@ -1,6 +1,8 @@
 // The property-list reader: what each element becomes, and the documents it refuses.
 #include "engine/content/PlistParser.h"
 
+#include "TestNames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -95,12 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"nested past the XML limit", nested(5000), "not well-formed"},
         Refused{"too many values", manyValues(PlistParser::kMaxValues + 1), "too many values"},
         Refused{"too large", std::string(PlistParser::kMaxBytes + 1, ' '), "too large"}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 TEST(PlistParser, AcceptsDocumentsUpToItsLimits) {
     EXPECT_FALSE(PlistParser::parse(nested(PlistParser::kMaxDepth)).isNull());

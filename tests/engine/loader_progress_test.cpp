@@ -1,5 +1,6 @@
 // The progress bar node: which part of its sprite it draws, and the action
 // that fills it.
+#include "TestNames.h"
 #include "loader_fixture.h"
 
 #include "engine/content/Texture2D.h"
@@ -82,12 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BarCase{"upwards", {0.5f, 0}, {0, 1}, 30, Rect(0, 0, 1, 0.3f)},
                       BarCase{"both axes", {0, 0}, {1, 1}, 50, Rect(0, 0, 0.5f, 0.5f)},
                       BarCase{"full", {1, 0.5f}, {1, 0}, 100, Rect(0, 0, 1, 1)}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 TEST_F(ProgressTest, PercentageStaysWithinRangeAndEmptyDrawsNothing) {
     ProgressTimer* p = bar({0, 0.5f}, {1, 0}, 0);

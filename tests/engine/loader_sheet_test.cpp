@@ -1,5 +1,6 @@
 // Sprite sheets: frames into the sprite-frame cache, sprites made from them,
 // frames dropped again, and sheets that cannot be used.
+#include "TestNames.h"
 #include "loader_fixture.h"
 
 #include "engine/content/SpriteFrameCache.h"
@@ -130,11 +131,6 @@ INSTANTIATE_TEST_SUITE_P(
                  "no metadata textureFileName"},
         BadSheet{"picture missing", kNoPicture.c_str(), false, 0, "missing content file: nothere.png"},
         BadSheet{"bad frames skipped", kMixed.c_str(), true, 1, "frame outside.png lies outside"}),
-    [](const auto& info) {
-        std::string n = info.param.label;
-        for (char& ch : n)
-            if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return n;
-    });
+    NameFromLabel());
 
 } // namespace

@@ -1,10 +1,10 @@
 // Menus of image items: which taps call back, what the item shows while held,
 // disabled and hidden menus, and callbacks that tear things down.
+#include "TouchCounter.h"
 #include "loader_fixture.h"
 
 #include "engine/content/Texture2D.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/RenderQueue.h"
@@ -27,14 +27,7 @@ protected:
         writePng("off.png", 40, 20, 0x808080ff);
         scene_ = runScene();
         // Behind the menu: a listener that sees whatever the menu lets through.
-        Node* back = Node::create();
-        scene_->addChild(back);
-        auto* l = EventListenerTouchOneByOne::create();
-        l->onTouchBegan = [this](Touch*, Event*) {
-            ++backgroundBegan_;
-            return false;
-        };
-        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(l, back);
+        addBeganTouchCounter(scene_, backgroundBegan_, BeganTouch::Pass);
 
         item_ = MenuItemImage::create("play.png", "playDown.png", [this](Ref* sender) {
             EXPECT_EQ(sender, item_);

@@ -1,9 +1,9 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
 
+#include "TraceCapture.h"
+
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Trace.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Node.h"
 
@@ -117,10 +117,6 @@ protected:
         Director::destroyInstance();
         Director::getInstance();
         mainThread_ = std::this_thread::get_id();
-        setLogToStderr(false);
-        Trace::setSink([this](const std::string& kind, const std::string& details) {
-            events_.emplace_back(kind, details);
-        });
         std::string tmpl = (fs::temp_directory_path() / "net-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
@@ -134,8 +130,6 @@ protected:
         HttpClient::instance().setServerBase("");
         server_.reset();
         Director::destroyInstance();
-        Trace::setSink(nullptr);
-        setLogToStderr(true);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
@@ -235,17 +229,8 @@ protected:
         return getOne(std::move(request));
     }
 
-    std::vector<std::string> eventsOf(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const auto& [k, d] : events_)
-            if (k == kind) out.push_back(d);
-        return out;
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : eventsOf("log"))
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    std::vector<std::string> eventsOf(const std::string& kind) const { return trace_.eventsOf(kind); }
+    bool logged(const std::string& part) const { return trace_.logged(part); }
     std::vector<std::string> filesInDir() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
@@ -259,7 +244,7 @@ protected:
     bool inFrame_ = false;
     fs::path dir_;
     std::vector<HttpResponse> answers_;
-    std::vector<std::pair<std::string, std::string>> events_;
+    TraceCapture trace_;
 };
 
 TEST_F(NetTest, AnswersCarryStatusBodyAndTag) {
@@ -364,7 +349,7 @@ TEST_F(NetTest, RequestsAreTraced) {
 TEST_F(NetTest, ACallbackIsRunOnlyWhileItsOwnerLives) {
     for (bool ownerDies : {false, true}) {
         SCOPED_TRACE(ownerDies ? "owner dies" : "owner lives");
-        events_.clear();
+        trace_.clear();
         answers_.clear();
         RefPtr<Node> owner(Node::create());
         HttpRequest request;

@@ -1,6 +1,7 @@
 #include "engine/store/UserDefault.h"
 
-#include "engine/base/Log.h"
+#include "TraceCapture.h"
+
 #include "engine/base/Trace.h"
 
 #include <gtest/gtest.h>
@@ -45,30 +46,15 @@ protected:
         std::string tmpl = (fs::temp_directory_path() / "store-test-XXXXXX").string();
         ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
         dir_ = tmpl;
-        engine::setLogToStderr(false);
-        engine::Trace::setSink([this](const std::string& kind, const std::string& details) {
-            events_.emplace_back(kind, details);
-        });
     }
     void TearDown() override {
         UserDefault::instance().close();
-        engine::Trace::setSink(nullptr);
-        engine::setLogToStderr(true);
         std::error_code ec;
         fs::remove_all(dir_, ec);
     }
 
-    std::vector<std::string> eventsOf(const std::string& kind) const {
-        std::vector<std::string> out;
-        for (const auto& [k, d] : events_)
-            if (k == kind) out.push_back(d);
-        return out;
-    }
-    bool logged(const std::string& part) const {
-        for (const std::string& line : eventsOf("log"))
-            if (line.find(part) != std::string::npos) return true;
-        return false;
-    }
+    std::vector<std::string> eventsOf(const std::string& kind) const { return trace_.eventsOf(kind); }
+    bool logged(const std::string& part) const { return trace_.logged(part); }
     fs::path file() const { return dir_ / "UserDefault.json"; }
     UserDefault& store() { return UserDefault::instance(); }
     void reopen() {
@@ -77,7 +63,7 @@ protected:
     }
 
     fs::path dir_;
-    std::vector<std::pair<std::string, std::string>> events_;
+    TraceCapture trace_;
 };
 
 TEST_F(StoreTest, KeysNeverWrittenAnswerTheDefault) {
@@ -208,7 +194,7 @@ TEST_F(StoreTest, ValuesThatCannotBeStoredAreRefusedAndTheOldValueKept) {
     store().open(dir_.string());
     store().setFloatForKey("f", 1.5f);
     store().setStringForKey("s", "old");
-    events_.clear();
+    trace_.clear();
 
     store().setFloatForKey("f", NAN);
     store().setFloatForKey("f", INFINITY);
@@ -238,7 +224,7 @@ TEST_F(StoreTest, ACorruptFileIsSetAsideAndTheStoreStartsEmpty) {
     for (const auto& [name, content] : cases) {
         SCOPED_TRACE(name);
         ++n;
-        events_.clear();
+        trace_.clear();
         store().close();
         writeAll(file(), content);
 

@@ -4,11 +4,10 @@
 // and SDL_ttf (sounds, fonts). The names that the game's sources ask for must
 // all be in the manifest.
 #include "TestPaths.h"
+#include "TraceCapture.h"
 
 #include "engine/action/ActionTimeline.h"
 #include "engine/base/AutoreleasePool.h"
-#include "engine/base/Log.h"
-#include "engine/base/Trace.h"
 #include "engine/base/Value.h"
 #include "engine/content/CSLoader.h"
 #include "engine/content/FileUtils.h"
@@ -104,18 +103,12 @@ protected:
         fu.setAssetsRoot(assetsDir());
         fu.resetSearchPaths();
         for (const auto& sp : kSearchPaths) fu.addSearchPath(sp);
-        engine::setLogToStderr(false);
-        engine::Trace::setSink([this](const std::string& kind, const std::string& details) {
-            if (kind == "log") logs_.push_back(details);
-        });
     }
 
     void TearDown() override {
         engine::SpriteFrameCache::instance().removeSpriteFrames();
         engine::Director::destroyInstance();
         engine::AutoreleasePool::instance().drain();
-        engine::Trace::setSink(nullptr);
-        engine::setLogToStderr(true);
         engine::FileUtils::instance().resetSearchPaths();
     }
 
@@ -125,13 +118,13 @@ protected:
     // Log lines written since the last call, joined for a failure message.
     std::string takeLogs() {
         std::string all;
-        for (const auto& l : logs_) all += "\n  " + l;
-        logs_.clear();
+        for (const auto& l : trace_.logs()) all += "\n  " + l;
+        trace_.clear();
         return all;
     }
 
     static json_t* manifest_;
-    std::vector<std::string> logs_;
+    TraceCapture trace_;
 };
 
 json_t* ContentPackTest::manifest_ = nullptr;
@@ -203,7 +196,7 @@ TEST_F(ContentPackTest, SceneFilesLoadWithTheNodesAndAnimationsTheGameUses) {
             EXPECT_LT(info.startIndex, info.endIndex) << name << ": " << anim << " is empty";
         }
         // the readers log every unknown node, bad value or missing picture
-        EXPECT_TRUE(logs_.empty()) << name << " logged:" << takeLogs();
+        EXPECT_TRUE(trace_.logs().empty()) << name << " logged:" << takeLogs();
         engine::AutoreleasePool::instance().drain();
     }
 }
@@ -255,7 +248,7 @@ TEST_F(ContentPackTest, ParticleFilesParseAndNameADecodablePicture) {
         ASSERT_NE(cap, map.end()) << name;
         EXPECT_GT(cap->second.asInt(), 0) << name;
         engine::RefPtr<engine::Node> system(engine::ParticleSystemQuad::create(name));
-        EXPECT_TRUE(logs_.empty()) << name << " logged:" << takeLogs();
+        EXPECT_TRUE(trace_.logs().empty()) << name << " logged:" << takeLogs();
         engine::AutoreleasePool::instance().drain();
     }
 }
@@ -269,7 +262,7 @@ TEST_F(ContentPackTest, SheetsGiveEveryListedFrame) {
             engine::SpriteFrame* frame = cache.getSpriteFrameByName(str(f, "name"));
             ASSERT_NE(frame, nullptr) << name << " lacks " << str(f, "name");
         }
-        EXPECT_TRUE(logs_.empty()) << name << " logged:" << takeLogs();
+        EXPECT_TRUE(trace_.logs().empty()) << name << " logged:" << takeLogs();
     }
 }
 
