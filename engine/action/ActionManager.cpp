@@ -115,14 +115,18 @@ size_t ActionManager::totalActions() const {
 
 void ActionManager::update(float dt) {
     updating_ = true;
-    // Entries and actions added while stepping are not stepped in this frame.
+    // Entries and actions added while stepping are not stepped in this frame:
+    // what each entry holds is noted before any action runs, since a call step
+    // may add actions to an entry that comes later in the list.
     const size_t entryCount = entries_.size();
+    counts_.resize(entryCount);
+    for (size_t i = 0; i < entryCount; ++i) counts_[i] = entries_[i]->actions.size();
     for (size_t i = 0; i < entryCount; ++i) {
         Entry* e = entries_[i].get();
         if (e->dead || !e->target->isRunning()) continue;
         RefPtr<Node> keepTarget(e->target);
-        const size_t actionCount = e->actions.size();
-        for (size_t j = 0; j < actionCount && !e->dead; ++j) {
+        const size_t actionCount = counts_[i];
+        for (size_t j = 0; j < actionCount && j < e->actions.size() && !e->dead; ++j) {
             RefPtr<Action> a = e->actions[j];
             if (!a) continue;
             a->step(dt);

@@ -45,6 +45,7 @@ private:
     std::vector<std::unique_ptr<Entry>> entries_;
     std::unordered_map<const Node*, Entry*> byTarget_;
     size_t deadEntries_ = 0;
+    std::vector<size_t> counts_; // actions each entry held when the frame's stepping began
     bool updating_ = false;
     bool needsCompact_ = false; // some entry has emptied slots
 };

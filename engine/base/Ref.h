@@ -31,6 +31,10 @@ public:
 
 protected:
     Ref() = default;
+    // Lets weak references see the object as gone before its destructors finish.
+    void markDestroyed() {
+        if (life_) life_->alive = false;
+    }
 
 private:
     unsigned refCount_ = 1;

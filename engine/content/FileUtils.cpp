@@ -19,7 +19,13 @@ FileUtils& FileUtils::instance() {
     return f;
 }
 
-void FileUtils::setAssetsRoot(const std::string& dir) { root_ = dir.empty() ? "." : dir; }
+void FileUtils::setAssetsRoot(const std::string& dir) {
+    // Kept absolute, so that a resolved name can be handed back in and means the same file.
+    std::error_code ec;
+    const fs::path abs = fs::absolute(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+    root_ = (ec ? fs::path(dir) : abs).lexically_normal().string();
+    if (root_.size() > 1 && root_.back() == '/') root_.pop_back();
+}
 
 void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(path); }
 
@@ -28,12 +34,16 @@ void FileUtils::resetSearchPaths() { searchPaths_.clear(); }
 std::string FileUtils::findFile(const std::string& name) const {
     if (name.empty()) return {};
     std::error_code ec;
-    if (name.front() == '/') return fs::is_regular_file(name, ec) ? name : std::string();
+    // One spelling per file ("a.png", "./a.png" and "b/../a.png" are the same picture).
+    if (name.front() == '/') {
+        const fs::path p = fs::path(name).lexically_normal();
+        return fs::is_regular_file(p, ec) ? p.string() : std::string();
+    }
     // The defaults (the assets root itself) come first, then the appended paths.
-    fs::path first = fs::path(root_) / name;
+    fs::path first = (fs::path(root_) / name).lexically_normal();
     if (fs::is_regular_file(first, ec)) return first.string();
     for (const std::string& sp : searchPaths_) {
-        fs::path p = fs::path(root_) / sp / name;
+        fs::path p = (fs::path(root_) / sp / name).lexically_normal();
         if (fs::is_regular_file(p, ec)) return p.string();
     }
     return {};

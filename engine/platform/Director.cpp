@@ -33,14 +33,18 @@ bool Director::exists() { return slot() != nullptr; }
 void Director::destroyInstance() {
     auto& d = slot();
     if (!d) return;
-    if (d->running_) {
+    if (auto* fade = dynamic_cast<TransitionFade*>(d->running_.get())) {
+        // Mid-fade: both scenes exit; the new one's entry is never finished.
+        fade->abandon();
+    } else if (d->running_) {
         d->running_->onExitTransitionDidStart();
         d->running_->onExit();
         d->running_->cleanup();
     }
     d->running_ = nullptr;
     d->next_ = nullptr;
-    d->notification_ = nullptr;
+    d->afterTransition_ = nullptr;
+    d->setNotificationNode(nullptr);
     AutoreleasePool::instance().drain();
     d->dispatcher_->removeAllEventListeners();
     d->actionManager_->removeAllActions();
@@ -75,7 +79,15 @@ void Director::runWithScene(Scene* scene) {
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
+    if (dynamic_cast<TransitionFade*>(running_.get())) {
+        afterTransition_ = scene;
+        return;
+    }
     next_ = scene;
+}
+
+void Director::transitionFinished(TransitionFade* transition) {
+    if (running_.get() == transition) next_ = transition->getInScene();
 }
 
 void Director::setNotificationNode(Node* node) {
@@ -109,6 +121,9 @@ void Director::setNextScene() {
     if (!nextIsTransition) {
         if (Trace::active()) Trace::event("scene", running_->layerClassName());
         if (sceneHook_) sceneHook_(running_.get());
+        // A change asked for during the fade follows now that it has ended.
+        if (afterTransition_ && !next_) next_ = std::move(afterTransition_);
+        afterTransition_ = nullptr;
     }
 }
 

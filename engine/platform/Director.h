@@ -42,7 +42,10 @@ public:
     // The first scene: entered at the next frame, without a transition.
     void runWithScene(Scene* scene);
     // Replaces the running scene at the next frame (pass a transition to fade).
+    // A request made while a fade runs is kept and applied when the fade has ended.
     void replaceScene(Scene* scene);
+    // Called by a fade transition when its time is up: its new scene takes over.
+    void transitionFinished(class TransitionFade* transition);
     Scene* getRunningScene() const { return running_.get(); }
     bool isSendCleanupToScene() const { return true; }
 
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<TextureCache> textureCache_;
     RefPtr<Scene> running_;
     RefPtr<Scene> next_;
+    RefPtr<Scene> afterTransition_; // asked for while a fade ran
     RefPtr<Node> notification_;
     Renderer* renderer_ = nullptr;
     SceneHook sceneHook_;

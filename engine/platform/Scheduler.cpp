@@ -43,8 +43,12 @@ void Scheduler::update(float dt) {
     }
     for (auto& fn : fns) fn();
 
+    // A hook removed by an earlier one in this frame does not run any more.
     auto hooks = hooks_;
-    for (auto& h : hooks) h.second(dt);
+    for (auto& h : hooks) {
+        const bool still = std::any_of(hooks_.begin(), hooks_.end(), [&](auto& k) { return k.first == h.first; });
+        if (still) h.second(dt);
+    }
 
     Director::getInstance()->getActionManager()->update(dt);
 
@@ -52,7 +56,9 @@ void Scheduler::update(float dt) {
     const size_t n = updates_.size();
     for (size_t i = 0; i < n; ++i) {
         Node* node = updates_[i];
-        if (node && node->isRunning()) node->update(dt);
+        if (!node || !node->isRunning()) continue;
+        RefPtr<Node> keep(node); // a node may remove itself while it updates
+        node->update(dt);
     }
     updating_ = false;
     std::erase(updates_, nullptr);

@@ -37,6 +37,8 @@ Node* Node::create() { return makeAutoreleased<Node>(); }
 Node::Node() = default;
 
 Node::~Node() {
+    // Weak references see the node as gone from here on.
+    markDestroyed();
     if (hooksAlive)
         for (auto& hook : destroyHooks().list) hook(this);
     if (Director::exists()) {
@@ -100,7 +102,9 @@ void Node::addChild(Node* child, int localZ) {
     childrenSorted_ = false;
     if (running_) {
         child->onEnter();
-        child->onEnterTransitionDidFinish();
+        // Only a parent whose entry transition has finished passes that on now;
+        // otherwise the child hears it with its parent.
+        if (entryFinished_) child->onEnterTransitionDidFinish();
     }
 }
 
@@ -116,7 +120,8 @@ void Node::addChild(Node* child, int localZ, const std::string& name) {
 
 void Node::detachChild(Node* child, bool doCleanup) {
     RefPtr<Node> keep(child);
-    if (running_ && child->running_) {
+    // Even under a parent that is itself exiting: a running child always hears its exit.
+    if (child->running_) {
         child->onExitTransitionDidStart();
         child->onExit();
     }
@@ -192,12 +197,14 @@ void Node::onEnter() {
 }
 
 void Node::onEnterTransitionDidFinish() {
+    entryFinished_ = true;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
-        if (c->parent_ == this) c->onEnterTransitionDidFinish();
+        if (c->parent_ == this && !c->entryFinished_) c->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
+    entryFinished_ = false;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
         if (c->parent_ == this) c->onExitTransitionDidStart();
@@ -205,6 +212,7 @@ void Node::onExitTransitionDidStart() {
 
 void Node::onExit() {
     running_ = false;
+    entryFinished_ = false;
     std::vector<RefPtr<Node>> kids(children_.begin(), children_.end());
     for (auto& c : kids)
         if (c->parent_ == this && c->running_) c->onExit();
@@ -241,15 +249,10 @@ size_t Node::getNumberOfRunningActions() const {
     return Director::getInstance()->getActionManager()->getNumberOfRunningActionsInTarget(this);
 }
 
-void Node::scheduleUpdate() {
-    if (updateScheduled_) return;
-    updateScheduled_ = true;
-    Director::getInstance()->getScheduler()->scheduleUpdate(this);
-}
+// The scheduler alone knows what is scheduled (it may have been cleared since).
+void Node::scheduleUpdate() { Director::getInstance()->getScheduler()->scheduleUpdate(this); }
 
 void Node::unscheduleUpdate() {
-    if (!updateScheduled_) return;
-    updateScheduled_ = false;
     if (Director::exists()) Director::getInstance()->getScheduler()->unscheduleUpdate(this);
 }
 

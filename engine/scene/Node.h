@@ -171,7 +171,7 @@ private:
     mutable std::vector<Node*> children_; // each holds one reference
     mutable bool childrenSorted_ = true;
     bool running_ = false;
-    bool updateScheduled_ = false;
+    bool entryFinished_ = false; // the entry transition has finished for this node
 };
 
 } // namespace engine

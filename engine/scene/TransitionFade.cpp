@@ -11,7 +11,7 @@ namespace engine {
 TransitionFade* TransitionFade::create(float duration, Scene* scene, Color3B color) {
     if (!scene) return nullptr;
     TransitionFade* t = makeAutoreleased<TransitionFade>();
-    t->duration_ = duration;
+    t->duration_ = std::max(0.0f, duration);
     t->in_ = scene;
     t->color_ = color;
     return t;
@@ -33,10 +33,25 @@ void TransitionFade::onExit() {
     unscheduleUpdate();
     Director::getInstance()->getEventDispatcher()->setEnabled(true);
     if (out_) {
-        out_->onExit();
+        if (out_->isRunning()) out_->onExit();
         out_->cleanup();
     }
     in_->onEnterTransitionDidFinish();
+    out_ = nullptr;
+}
+
+void TransitionFade::abandon() {
+    unscheduleUpdate();
+    finished_ = true;
+    Director::getInstance()->getEventDispatcher()->setEnabled(true);
+    for (Scene* s : {out_.get(), in_.get()}) {
+        if (!s) continue;
+        if (s->isRunning()) {
+            s->onExitTransitionDidStart();
+            s->onExit();
+        }
+        s->cleanup();
+    }
     out_ = nullptr;
 }
 
@@ -46,13 +61,17 @@ void TransitionFade::update(float dt) {
     elapsed_ += dt;
     if (elapsed_ >= duration_ - 1e-6) {
         finished_ = true;
-        Director::getInstance()->replaceScene(in_.get());
+        Director::getInstance()->transitionFinished(this);
     }
 }
 
 void TransitionFade::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t parentOpacity,
                            Color3B parentColor) {
     const double half = duration_ / 2;
+    if (half <= 0) { // no fade at all: the new scene as it is
+        in_->visit(queue, parentToWorld, parentOpacity, parentColor);
+        return;
+    }
     const bool firstHalf = elapsed_ < half;
     Scene* shown = firstHalf ? out_.get() : in_.get();
     if (shown) shown->visit(queue, parentToWorld, parentOpacity, parentColor);

@@ -16,6 +16,9 @@ public:
     // The scene being left (set by the director just before the transition starts).
     void setOutScene(Scene* out) { out_ = out; }
 
+    // Ends both scenes without finishing the entry (the director is torn down mid-fade).
+    void abandon();
+
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
