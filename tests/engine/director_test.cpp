@@ -189,7 +189,8 @@ TEST(ContentNames, EverySpellingOfANameIsOneFileAndOneTexture) {
     EXPECT_EQ(cache.addImage(files.findFile("a.png")), t); // a resolved name handed back in
     EXPECT_EQ(cache.count(), 1u);
     files.setAssetsRoot(oldRoot);
-    Director::destroyInstance();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
     fs::remove_all(dir);
 }
 
