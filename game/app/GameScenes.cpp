@@ -1,5 +1,6 @@
 #include "game/app/GameScenes.h"
 
+#include "game/app/GamePlaySceneSelection.h"
 #include "game/app/Policy.h"
 #include "game/app/SceneOrder.h"
 #include "game/tasks/GamePlaySceneHall.h"
@@ -8,5 +9,6 @@
 // not built yet and is not started (SceneOrder::create logs it).
 void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::Policy, [] { return Policy::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneSelection, [] { return GamePlaySceneSelection::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
 }
