@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/BlackBand.h"
+#include "game/app/SceneMaker.h"
 #include "game/app/SceneOrder.h"
 #include "game/app/StoredSettings.h"
 
@@ -40,16 +41,9 @@ bool canLeaveTo(std::optional<SceneId> target) {
 }
 } // namespace
 
-Scene* GamePlaySceneSelection::createScene() {
-    Scene* scene = Scene::create();
-    if (GamePlaySceneSelection* layer = create()) scene->addChild(layer);
-    return scene;
-}
+Scene* GamePlaySceneSelection::createScene() { return SceneMaker::createScene<GamePlaySceneSelection>(); }
 
-GamePlaySceneSelection* GamePlaySceneSelection::create() {
-    GamePlaySceneSelection* layer = makeAutoreleased<GamePlaySceneSelection>();
-    return layer->init() ? layer : nullptr;
-}
+GamePlaySceneSelection* GamePlaySceneSelection::create() { return SceneMaker::createLayer<GamePlaySceneSelection>(); }
 
 bool GamePlaySceneSelection::init() {
     if (!loadAd::init()) return false;

@@ -1,7 +1,9 @@
 #include "game/app/GameScenes.h"
 
 #include "game/app/GamePlaySceneSelection.h"
+#include "game/app/MainMenu.h"
 #include "game/app/Policy.h"
+#include "game/app/Splash.h"
 #include "game/app/SceneOrder.h"
 #include "game/tasks/GamePlaySceneHall.h"
 
@@ -9,6 +11,8 @@
 // not built yet and is not started (SceneOrder::create logs it).
 void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::Policy, [] { return Policy::createScene(); });
+    SceneOrder::registerFactory(SceneId::Splash, [] { return Splash::createScene(); });
+    SceneOrder::registerFactory(SceneId::MainMenu, [] { return MainMenu::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSelection, [] { return GamePlaySceneSelection::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
 }

@@ -4,21 +4,15 @@
 #include "engine/platform/Director.h"
 #include "engine/content/TextureCache.h"
 #include "engine/scene/Scene.h"
+#include "game/app/SceneMaker.h"
 #include "game/app/SceneOrder.h"
 #include "game/app/StoredSettings.h"
 
 using namespace engine;
 
-Policy* Policy::create() {
-    Policy* layer = makeAutoreleased<Policy>();
-    return layer->init() ? layer : nullptr;
-}
+Scene* Policy::createScene() { return SceneMaker::createScene<Policy>(); }
 
-Scene* Policy::createScene() {
-    Scene* scene = Scene::create();
-    if (Policy* layer = Policy::create()) scene->addChild(layer);
-    return scene;
-}
+Policy* Policy::create() { return SceneMaker::createLayer<Policy>(); }
 
 bool Policy::init() {
     if (!loadAd::init()) return false;
