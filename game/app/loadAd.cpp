@@ -3,6 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/action/ProgressTo.h"
 #include "engine/base/Log.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -39,6 +40,11 @@ void loadAd::showImage() {
     root->setAnchorPoint(Vec2(0, 0));
     host->addChild(root, 16);
     overlay = root;
+    // While the overlay is up it takes every touch: nothing under it answers.
+    auto* shield = EventListenerTouchOneByOne::create();
+    shield->setSwallowTouches(true);
+    shield->onTouchBegan = [](Touch*, Event*) { return true; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(shield, root);
 
     if (Menu* menu = adMenu.get()) menu->setEnabled(false);
 

@@ -12,8 +12,6 @@ const TaskSceneInfo kInfo{
     .scene = SceneId::GamePlaySceneHall,
     .sceneNumber = 1,
     .soundButtonAt = {870, 40},
-    .girlAt = {1358, 121},
-    .girlZ = 8,
     .openingLine = "sounds/hall-cleaning/speaking/start.mp3",
     .firstRing = "chandelierRing",
     .ringPause = 0.9f,
@@ -80,7 +78,7 @@ const LayoutRow kLayout[] = {
 StepRow piece(const char* ring, const char* key, const char* outline, Vec2 hand, const char* heldTexture,
               const char* homeTexture, Vec2 lift, Vec2 rest) {
     return {.kind = StepKind::Place, .touchArea = ring, .held = key, .target = outline, .handAt = hand,
-            .ring = ring, .heldTexture = heldTexture, .homeTexture = homeTexture, .heldZ = 7, .lift = lift,
+            .heldZ = 7, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .lift = lift,
             .rest = rest, .restZ = 2, .placeSound = "sounds/hall-cleaning/join-pieces.mp3"};
 }
 
@@ -93,7 +91,7 @@ StepRow rubbish(const char* key, std::optional<Vec2> hand) {
 
 StepRow paint(const char* stain, Vec2 hand) {
     return {.kind = StepKind::Rub, .touchArea = "brushRing", .held = "brush", .target = stain, .handAt = hand,
-            .ring = "brushRing", .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png",
+            .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "brushRing",
             .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "paintSparkle",
             .finishSound = "sounds/comletion.mp3"};
 }
@@ -106,8 +104,8 @@ const StepRow kSteps[] = {
     piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png", {400, 340}, {477, 188.5f}),
     {.kind = StepKind::Tap, .touchArea = "bulbRing"},
     {.kind = StepKind::Place, .touchArea = "bulbPieceRing", .held = "bulb", .target = "outline3",
-     .handAt = Vec2{460, 465}, .ring = "bulbPieceRing", .heldTexture = "hall/bulb/bulbOff.png",
-     .homeTexture = "hall/bulb/bulb.png", .heldZ = 7, .lift = {400, 550}, .rest = {465, 457}, .restZ = 2,
+     .handAt = Vec2{460, 465}, .heldZ = 7, .heldTexture = "hall/bulb/bulbOff.png",
+     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing", .lift = {400, 550}, .rest = {465, 457}, .restZ = 2,
      .placeLine = "sounds/expressions/1.mp3", .placeSound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"},
     {.kind = StepKind::Tap, .touchArea = "socketRing"},
     {.kind = StepKind::Tap, .touchArea = "dustbinRing"},

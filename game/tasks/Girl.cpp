@@ -68,7 +68,7 @@ void Girl::visit(Music& music, const std::string& line, float pauseBefore, float
     node_->runAction(Sequence::create({
         MoveTo::create(1, kStage),
         pauseBefore > 0 ? DelayTime::create(pauseBefore) : nullptr,
-        talkAction(music, line),
+        line.empty() ? nullptr : talkAction(music, line), // no line: she says nothing
         DelayTime::create(wait),
         onLeave ? CallFunc::create(onLeave) : nullptr,
         MoveTo::create(1, kOffStage),

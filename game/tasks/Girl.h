@@ -43,7 +43,8 @@ public:
     // The same as a step of a sequence.
     engine::FiniteTimeAction* talkAction(Music& music, const std::string& line);
     // A visit: in to the stage in 1 s, a pause, the line, a wait, back in 1 s;
-    // `onLeave` runs when she starts to walk back (null: nothing).
+    // `onLeave` runs when she starts to walk back (null: nothing). With an
+    // empty line she neither speaks nor moves her lips.
     void visit(Music& music, const std::string& line, float pauseBefore, float wait,
                std::function<void()> onLeave = nullptr);
 

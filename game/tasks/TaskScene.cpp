@@ -54,15 +54,15 @@ Vec2 TaskScene::layerPoint(Touch* touch) const {
 }
 
 bool TaskScene::onTouchBegan(Touch* touch, Event*) {
-    frame_.touchBegan(layerPoint(touch));
+    frame_.touchBegan(layerPoint(touch), touch->getID());
     return true;
 }
 
-void TaskScene::onTouchMoved(Touch* touch, Event*) { frame_.touchMoved(layerPoint(touch)); }
+void TaskScene::onTouchMoved(Touch* touch, Event*) { frame_.touchMoved(layerPoint(touch), touch->getID()); }
 
-void TaskScene::onTouchEnded(Touch*, Event*) { frame_.touchEnded(); }
+void TaskScene::onTouchEnded(Touch* touch, Event*) { frame_.touchEnded(touch->getID()); }
 
-void TaskScene::onTouchCancelled(Touch*, Event*) { frame_.touchEnded(); }
+void TaskScene::onTouchCancelled(Touch* touch, Event*) { frame_.touchEnded(touch->getID()); }
 
 void TaskScene::onAcceleration(Acceleration*, Event*) {}
 

@@ -66,11 +66,11 @@ void Animations::disableSceneTouch() { UserDefault::instance().setBoolForKey("to
 
 bool Animations::isSceneTouchEnable() const { return UserDefault::instance().getBoolForKey("touchState", true); }
 
-void Animations::scaleUpDown(Node* node, float d, float s1, float s2) {
-    if (!node) return;
+Action* Animations::scaleUpDown(Node* node, float d, float s1, float s2) {
+    if (!node) return nullptr;
     auto* pulse = Sequence::create({DelayTime::create(d), ScaleTo::create(d, s1), DelayTime::create(d),
                                     ScaleTo::create(d, s2)});
-    node->runAction(RepeatForever::create(EaseBounceInOut::create(pulse)));
+    return node->runAction(RepeatForever::create(EaseBounceInOut::create(pulse)));
 }
 
 void Animations::shakeNodeEase(Node* node, float dx, float dy, float d) {

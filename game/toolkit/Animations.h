@@ -26,7 +26,8 @@ public:
     bool isSceneTouchEnable() const;
 
     // Forever, one bounce-in-out pass of: delay d, scale to s1 in d, delay d, scale to s2 in d.
-    void scaleUpDown(engine::Node* node, float d, float s1, float s2);
+    // Answers the running action (null without a node), so that it can be tagged.
+    engine::Action* scaleUpDown(engine::Node* node, float d, float s1, float s2);
     // Forever, one exponential-in-out pass of: move by (dx, dy) in d and back in d.
     void shakeNodeEase(engine::Node* node, float dx, float dy, float d);
     // shakeNodeEase without the easing.

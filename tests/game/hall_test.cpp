@@ -5,6 +5,7 @@
 #include "game/app/StoredSettings.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "runner/HeadlessSession.h"
+#include "LoadingOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,7 @@ protected:
         session->frames(2);
         hall = dynamic_cast<GamePlaySceneHall*>(Director::getInstance()->getRunningScene()->getChildren().front());
         ASSERT_NE(hall, nullptr);
+        session->wait(pastLoadingOverlay()); // nothing answers under the overlay
     }
     TaskFrame& frame() { return hall->frame(); }
     Node* node(const char* key) { return frame().node(key); }

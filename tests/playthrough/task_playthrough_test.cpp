@@ -1,0 +1,112 @@
+// Plays each task scene from its first step to the level-complete popup with
+// the shipped content pack, through the program itself, and reads the trace.
+// One row per scene: where it starts, its script, every sound but the touch
+// clicks in order, and how long after which sound the popup shows.
+#include "RunProgram.h"
+#include "TestNames.h"
+#include "TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Playthrough {
+    const char* startScene;
+    const char* script; // in tests/playthrough/
+    std::vector<std::string> sounds;
+    // The popup's congratulation sound follows the last `popupAfter` by `popupDelay` seconds.
+    const char* popupAfter;
+    double popupDelay;
+};
+
+const Playthrough kPlaythroughs[] = {
+    {"GamePlaySceneHall", "hall.script",
+     {
+         "sounds/hall-cleaning/speaking/start.mp3 loop=0",
+         "sounds/hall-cleaning/join-pieces.mp3 loop=0",
+         "sounds/hall-cleaning/join-pieces.mp3 loop=0",
+         "sounds/hall-cleaning/join-pieces.mp3 loop=0",
+         "sounds/hall-cleaning/join-pieces.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/when-fanos-done.mp3 loop=0",
+         "sounds/expressions/1.mp3 loop=0",
+         "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3 loop=0",
+         "sounds/hall-cleaning/bulb-light-up-and-fanos-hand-done.mp3 loop=0",
+         "sounds/expressions/2.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/when-light-in-fanoes-show.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/hall-cleaning/speaking/floor-colouring.mp3 loop=0",
+         "sounds/hall-cleaning/floor-paint.mp3 loop=1",
+         "sounds/comletion.mp3 loop=0",
+         "sounds/hall-cleaning/floor-paint.mp3 loop=1",
+         "sounds/comletion.mp3 loop=0",
+         "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
+         "congratulation.mp3 loop=0",
+     },
+     "sounds/comletion.mp3 loop=0", 4.0},
+    // Each further task scene adds its row here.
+};
+
+struct Event {
+    double time;
+    std::string kind, details;
+};
+
+std::vector<Event> readTrace(const std::string& path) {
+    std::vector<Event> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ls(line);
+        Event e;
+        ls >> e.time >> e.kind;
+        std::getline(ls >> std::ws, e.details);
+        out.push_back(e);
+    }
+    return out;
+}
+
+class TaskPlaythrough : public ::testing::TestWithParam<Playthrough> {};
+
+TEST_P(TaskPlaythrough, FromTheFirstStepToThePopup) {
+    const Playthrough& row = GetParam();
+    const std::string trace = writeTempFile(std::string(row.startScene) + ".trace", "");
+    const auto run = runProgram({"--headless", "--start", row.startScene, "--strict-assets", "--assets", assetsDir(),
+                                 "--script", testsDir() + "/playthrough/" + row.script, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto events = readTrace(trace);
+
+    // Every sound but the touch clicks, in order: the steps' sounds and the girl's lines.
+    std::vector<std::string> sounds;
+    for (const auto& e : events)
+        if (e.kind == "effect" && e.details != "sounds/selection.mp3 loop=0") sounds.push_back(e.details);
+    EXPECT_EQ(sounds, row.sounds);
+
+    double last = -1, popup = -1;
+    for (const auto& e : events) {
+        if (e.kind == "effect" && e.details == row.popupAfter) last = e.time;
+        if (e.kind == "effect" && e.details == "congratulation.mp3 loop=0") popup = e.time;
+    }
+    EXPECT_NEAR(popup - last, row.popupDelay, 0.04);
+
+    // Nothing was missing, and the run ended cleanly.
+    for (const auto& e : events) EXPECT_EQ(e.details.find("missing content file"), std::string::npos) << e.details;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "exit");
+    EXPECT_EQ(events.back().details, "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, TaskPlaythrough, ::testing::ValuesIn(kPlaythroughs),
+                         [](const ::testing::TestParamInfo<Playthrough>& info) { return testNameFrom(info.param.startScene); });
+
+} // namespace
