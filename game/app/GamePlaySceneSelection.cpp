@@ -75,6 +75,7 @@ bool GamePlaySceneSelection::init() {
                                 })}));
 
     hand = Sprite::create("hand-XS.png");
+    hand->setName("hand");
     hand->setPosition(kHandAt);
     addChild(hand, 7);
     shakeNodeEase(hand, 0, -15, 0.5f);
@@ -101,6 +102,7 @@ bool GamePlaySceneSelection::init() {
 
 void GamePlaySceneSelection::armButtons() {
     sparkle = ParticleSystemQuad::create("particles/successSparkle_small.plist");
+    sparkle->setName("sparkle");
     sparkle->setGlobalZOrder(100);
     sparkle->setPosition(-100, -100);
     Node* bg = selectionNode->getChildByName("bg");

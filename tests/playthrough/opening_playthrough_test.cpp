@@ -1,0 +1,127 @@
+// A plain launch through the opening scenes to every level that exists, run
+// by the program itself on the shipped content pack; the trace is checked.
+#include "RunProgram.h"
+#include "TestNames.h"
+#include "TestPaths.h"
+#include "game/app/GameScenes.h"
+#include "game/app/SceneOrder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Event {
+    double time;
+    std::string kind, details;
+};
+
+std::vector<Event> readTrace(const std::string& path) {
+    std::vector<Event> out;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream ls(line);
+        Event e;
+        ls >> e.time >> e.kind;
+        std::getline(ls >> std::ws, e.details);
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::optional<double> firstTime(const std::vector<Event>& events, const std::string& kind,
+                                const std::string& details, double from = 0) {
+    for (const Event& e : events)
+        if (e.time >= from && e.kind == kind && e.details == details) return e.time;
+    return std::nullopt;
+}
+
+// One row per level button: where it is on the selection and where it leads.
+struct Level {
+    std::string label;
+    int x, y;
+    SceneId scene;
+};
+
+void PrintTo(const Level& level, std::ostream* os) { *os << level.label; }
+
+const Level kLevels[] = {
+    {"hall", 200, 130, SceneId::GamePlaySceneHall},
+    {"cakeTable", 360, 250, SceneId::GamePlaySceneTable},
+    {"wall", 520, 160, SceneId::GamePlaySceneWall},
+    {"diningTable", 660, 300, SceneId::GamePlaySceneTableClean},
+    {"garden", 800, 200, SceneId::GamePlaySceneGarden},
+    {"decoration", 640, 460, SceneId::GamePlaySceneDressUp},
+};
+
+class OpeningPlaythrough : public ::testing::TestWithParam<Level> {};
+
+TEST_P(OpeningPlaythrough, FromAPlainLaunchToTheLevel) {
+    const Level& level = GetParam();
+    registerGameScenes();
+    if (!SceneOrder::exists(level.scene)) GTEST_SKIP() << SceneOrder::className(level.scene) << " is not built yet";
+    const std::string sceneName = SceneOrder::className(level.scene);
+
+    std::ifstream opening(testsDir() + "/playthrough/opening.script");
+    std::stringstream script;
+    script << opening.rdbuf() << "tap " << level.x << ' ' << level.y << "\nawait-scene " << sceneName << " 3\n";
+    const std::string scriptFile = writeTempFile("opening-" + level.label + ".script", script.str());
+    const std::string trace = writeTempFile("opening-" + level.label + ".trace", "");
+    const auto run = runProgram(
+        {"--headless", "--strict-assets", "--assets", assetsDir(), "--script", scriptFile, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto events = readTrace(trace);
+
+    // The scenes in their order, each once.
+    std::vector<std::string> scenes;
+    for (const Event& e : events)
+        if (e.kind == "scene") scenes.push_back(e.details);
+    EXPECT_EQ(scenes, (std::vector<std::string>{"Policy", "Splash", "MainMenu", "GamePlaySceneSelection", sceneName}));
+
+    // The splash: the jingle a second after its entry, the menu 6 s after it started.
+    const double splash = *firstTime(events, "scene", "Splash");
+    const double menu = firstTime(events, "scene", "MainMenu").value_or(-1);
+    const auto jingle = firstTime(events, "effect", "allPubSounds/zentrova-tune.mp3 loop=0");
+    ASSERT_TRUE(jingle);
+    EXPECT_NEAR(*jingle - splash, 1.0, 0.04);
+    EXPECT_NEAR(menu - splash, 6.0, 0.04); // both scenes come in through the same fade
+
+    // The main menu: the girl's lines at 0, 3, 8 and 13 s.
+    std::vector<double> lines;
+    for (const Event& e : events)
+        if (e.kind == "effect" && e.time >= menu && e.details.rfind("sounds/", 0) == 0 &&
+            (e.details.find("welcome") != std::string::npos || e.details.find("expressions/") != std::string::npos))
+            lines.push_back(e.time - menu);
+    ASSERT_EQ(lines.size(), 4u);
+    const double expected[] = {0, 3, 8, 13};
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines[i], expected[i], 0.04) << i;
+
+    // The level selection shows the hint hand.
+    const double selection = *firstTime(events, "scene", "GamePlaySceneSelection");
+    EXPECT_TRUE(firstTime(events, "set", "hand 1"));
+    bool handShown = false;
+    for (const Event& e : events)
+        if (e.kind == "dump" && e.details.find("hand tex=hand-XS.png") != std::string::npos)
+            handShown = e.details.find("visible=1") != std::string::npos;
+    EXPECT_TRUE(handShown);
+
+    // The button plays its sounds and the level comes in 1.2 s after the press, plus the fade.
+    const auto pick = firstTime(events, "effect", "sounds/selection.mp3 loop=0", selection);
+    ASSERT_TRUE(pick);
+    const double arrived = *firstTime(events, "scene", sceneName);
+    EXPECT_NEAR(arrived - *pick, 1.2 + 0.5, 0.08);
+
+    for (const Event& e : events) EXPECT_EQ(e.details.find("missing content file"), std::string::npos) << e.details;
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().kind, "exit");
+    EXPECT_EQ(events.back().details, "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, OpeningPlaythrough, ::testing::ValuesIn(kLevels), NameFromLabel());
+
+} // namespace
