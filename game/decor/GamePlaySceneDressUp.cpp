@@ -28,8 +28,6 @@ const TaskSceneInfo kInfo{
     .scene = SceneId::GamePlaySceneDressUp,
     .sceneNumber = 6,
     .soundButtonAt = {45, 50},
-    .girlAt = {450, 121},
-    .girlZ = 7,
     .openingLine = "sounds/dress-up/speaking/start.mp3",
     .firstRing = nullptr,
     .musicWhenBuilt = true,
