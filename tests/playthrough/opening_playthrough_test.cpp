@@ -3,6 +3,7 @@
 #include "RunProgram.h"
 #include "TestNames.h"
 #include "TestPaths.h"
+#include "TraceFile.h"
 #include "game/app/GameScenes.h"
 #include "game/app/SceneOrder.h"
 
@@ -15,31 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct Event {
-    double time;
-    std::string kind, details;
-};
-
-std::vector<Event> readTrace(const std::string& path) {
-    std::vector<Event> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream ls(line);
-        Event e;
-        ls >> e.time >> e.kind;
-        std::getline(ls >> std::ws, e.details);
-        out.push_back(e);
-    }
-    return out;
-}
-
-std::optional<double> firstTime(const std::vector<Event>& events, const std::string& kind,
-                                const std::string& details, double from = 0) {
-    for (const Event& e : events)
-        if (e.time >= from && e.kind == kind && e.details == details) return e.time;
-    return std::nullopt;
-}
 
 // One row per level button: where it is on the selection and where it leads.
 struct Level {
@@ -75,25 +51,25 @@ TEST_P(OpeningPlaythrough, FromAPlainLaunchToTheLevel) {
     const auto run = runProgram(
         {"--headless", "--strict-assets", "--assets", assetsDir(), "--script", scriptFile, "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto events = readTrace(trace);
+    const auto events = readTraceFile(trace);
 
     // The scenes in their order, each once.
     std::vector<std::string> scenes;
-    for (const Event& e : events)
+    for (const TraceEvent& e : events)
         if (e.kind == "scene") scenes.push_back(e.details);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Policy", "Splash", "MainMenu", "GamePlaySceneSelection", sceneName}));
 
     // The splash: the jingle a second after its entry, the menu 6 s after it started.
-    const double splash = *firstTime(events, "scene", "Splash");
-    const double menu = firstTime(events, "scene", "MainMenu").value_or(-1);
-    const auto jingle = firstTime(events, "effect", "allPubSounds/zentrova-tune.mp3 loop=0");
+    const double splash = *firstEventTime(events, "scene", "Splash");
+    const double menu = firstEventTime(events, "scene", "MainMenu").value_or(-1);
+    const auto jingle = firstEventTime(events, "effect", "allPubSounds/zentrova-tune.mp3 loop=0");
     ASSERT_TRUE(jingle);
     EXPECT_NEAR(*jingle - splash, 1.0, 0.04);
     EXPECT_NEAR(menu - splash, 6.0, 0.04); // both scenes come in through the same fade
 
     // The main menu: the girl's lines at 0, 3, 8 and 13 s.
     std::vector<double> lines;
-    for (const Event& e : events)
+    for (const TraceEvent& e : events)
         if (e.kind == "effect" && e.time >= menu && e.details.rfind("sounds/", 0) == 0 &&
             (e.details.find("welcome") != std::string::npos || e.details.find("expressions/") != std::string::npos))
             lines.push_back(e.time - menu);
@@ -102,24 +78,21 @@ TEST_P(OpeningPlaythrough, FromAPlainLaunchToTheLevel) {
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines[i], expected[i], 0.04) << i;
 
     // The level selection shows the hint hand.
-    const double selection = *firstTime(events, "scene", "GamePlaySceneSelection");
-    EXPECT_TRUE(firstTime(events, "set", "hand 1"));
+    const double selection = *firstEventTime(events, "scene", "GamePlaySceneSelection");
+    EXPECT_TRUE(firstEventTime(events, "set", "hand 1"));
     bool handShown = false;
-    for (const Event& e : events)
+    for (const TraceEvent& e : events)
         if (e.kind == "dump" && e.details.find("hand tex=hand-XS.png") != std::string::npos)
             handShown = e.details.find("visible=1") != std::string::npos;
     EXPECT_TRUE(handShown);
 
     // The button plays its sounds and the level comes in 1.2 s after the press, plus the fade.
-    const auto pick = firstTime(events, "effect", "sounds/selection.mp3 loop=0", selection);
+    const auto pick = firstEventTime(events, "effect", "sounds/selection.mp3 loop=0", selection);
     ASSERT_TRUE(pick);
-    const double arrived = *firstTime(events, "scene", sceneName);
+    const double arrived = *firstEventTime(events, "scene", sceneName);
     EXPECT_NEAR(arrived - *pick, 1.2 + 0.5, 0.08);
 
-    for (const Event& e : events) EXPECT_EQ(e.details.find("missing content file"), std::string::npos) << e.details;
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().kind, "exit");
-    EXPECT_EQ(events.back().details, "0");
+    expectCleanRun(events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OpeningPlaythrough, ::testing::ValuesIn(kLevels), NameFromLabel());

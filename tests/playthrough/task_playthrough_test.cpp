@@ -5,11 +5,10 @@
 #include "RunProgram.h"
 #include "TestNames.h"
 #include "TestPaths.h"
+#include "TraceFile.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,24 +57,6 @@ const Playthrough kPlaythroughs[] = {
     // Each further task scene adds its row here.
 };
 
-struct Event {
-    double time;
-    std::string kind, details;
-};
-
-std::vector<Event> readTrace(const std::string& path) {
-    std::vector<Event> out;
-    std::ifstream in(path);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream ls(line);
-        Event e;
-        ls >> e.time >> e.kind;
-        std::getline(ls >> std::ws, e.details);
-        out.push_back(e);
-    }
-    return out;
-}
-
 class TaskPlaythrough : public ::testing::TestWithParam<Playthrough> {};
 
 TEST_P(TaskPlaythrough, FromTheFirstStepToThePopup) {
@@ -84,7 +65,7 @@ TEST_P(TaskPlaythrough, FromTheFirstStepToThePopup) {
     const auto run = runProgram({"--headless", "--start", row.startScene, "--strict-assets", "--assets", assetsDir(),
                                  "--script", testsDir() + "/playthrough/" + row.script, "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.output;
-    const auto events = readTrace(trace);
+    const auto events = readTraceFile(trace);
 
     // Every sound but the touch clicks, in order: the steps' sounds and the girl's lines.
     std::vector<std::string> sounds;
@@ -100,10 +81,7 @@ TEST_P(TaskPlaythrough, FromTheFirstStepToThePopup) {
     EXPECT_NEAR(popup - last, row.popupDelay, 0.04);
 
     // Nothing was missing, and the run ended cleanly.
-    for (const auto& e : events) EXPECT_EQ(e.details.find("missing content file"), std::string::npos) << e.details;
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.back().kind, "exit");
-    EXPECT_EQ(events.back().details, "0");
+    expectCleanRun(events);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, TaskPlaythrough, ::testing::ValuesIn(kPlaythroughs),
