@@ -2,12 +2,16 @@
 
 #include "engine/base/Log.h"
 
+#include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -94,8 +98,47 @@ std::string FileUtils::getWritablePath() const {
     return dir;
 }
 
+namespace {
+// The temporary file of an atomic write: the file's name, ".tmp" and the writer's process id.
+const char kTemporaryMark[] = ".tmp";
+
+std::string temporaryName(const std::string& path) { return path + kTemporaryMark + std::to_string(::getpid()); }
+
+// The writer's process id when `name` is a temporary file of `file`, else 0.
+pid_t temporaryWriter(std::string_view name, std::string_view file) {
+    const std::string prefix = std::string(file) + kTemporaryMark;
+    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+    const std::string_view digits = name.substr(prefix.size());
+    pid_t pid = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
+    return ec == std::errc() && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+}
+
+// Another live process may be writing its temporary file right now.
+bool writerIsAlive(pid_t pid) { return pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM); }
+} // namespace
+
+int FileUtils::removeStaleTemporaries(const std::string& path) {
+    const fs::path file(path);
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const std::string fileName = file.filename().string();
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        const pid_t writer = temporaryWriter(name, fileName);
+        if (writer == 0 || writerIsAlive(writer)) continue;
+        std::error_code rm;
+        if (fs::remove(entry.path(), rm)) {
+            ++removed;
+            log("removed %s, left by a write that did not finish", entry.path().c_str());
+        }
+    }
+    return removed;
+}
+
 bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    const std::string tmp = temporaryName(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         log("cannot write %s", tmp.c_str());

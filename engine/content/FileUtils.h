@@ -38,8 +38,11 @@ public:
     void setMissingFileHandler(MissingFileHandler h) { missing_ = std::move(h); }
     void reportMissing(const std::string& name) const;
 
-    // Writes through a temporary file and an atomic rename.
+    // Writes through a temporary file beside `path` and an atomic rename.
     static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // A write cut off by a crash or a kill leaves its temporary file behind:
+    // removes those of `path` whose writing process is gone (logged). Answers how many.
+    static int removeStaleTemporaries(const std::string& path);
     static bool readFile(const std::string& path, std::string& out);
 
 private:

@@ -56,6 +56,7 @@ void UserDefault::open(const std::string& dir, const std::string& fileName) {
     std::error_code ec;
     fs::create_directories(folder, ec);
     path_ = (fs::path(folder) / fileName).string();
+    FileUtils::removeStaleTemporaries(path_);
     load();
 }
 

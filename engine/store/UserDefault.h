@@ -18,6 +18,7 @@ public:
     // An empty `dir` means the writable folder. A file that is not a JSON object is
     // renamed aside ("<file>.corrupt-<n>") and the store starts empty; a file that
     // exists but cannot be read is left alone and the store keeps values in memory.
+    // Temporary files left by writes that a crash cut off are removed first.
     void open(const std::string& dir, const std::string& fileName = "UserDefault.json");
     void close();                       // forgets the in-memory values (file stays)
 

@@ -56,6 +56,13 @@ protected:
     std::vector<std::string> eventsOf(const std::string& kind) const { return trace_.eventsOf(kind); }
     bool logged(const std::string& part) const { return trace_.logged(part); }
     fs::path file() const { return dir_ / "UserDefault.json"; }
+    // Temporary files of the store's writes in its folder.
+    std::vector<std::string> temporaries() const {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().rfind("UserDefault.json.tmp", 0) == 0) out.push_back(e.path().string());
+        return out;
+    }
     UserDefault& store() { return UserDefault::instance(); }
     void reopen() {
         store().close();
@@ -315,7 +322,8 @@ TEST_F(StoreTest, AKillDuringAStormOfWritesLeavesTheOldOrTheNewFile) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> pauseMicros(0, 4000);
     long lastSeen = 0;
-    for (int round = 0; round < 40; ++round) {
+    int litterLeft = 0;
+    for (int round = 0; round < 100; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
@@ -362,12 +370,41 @@ TEST_F(StoreTest, AKillDuringAStormOfWritesLeavesTheOldOrTheNewFile) {
         EXPECT_GE(stored, lastSeen) << "an older file came back";
         lastSeen = stored;
 
+        litterLeft += int(temporaries().size());
         store().open(dir_.string());
         EXPECT_EQ(store().getIntegerForKey("n", -1), stored);
+        EXPECT_TRUE(temporaries().empty()) << "litter after a launch: " << temporaries().front();
         store().close();
     }
     EXPECT_FALSE(fs::exists(dir_ / "UserDefault.json.corrupt-1"));
     EXPECT_GT(lastSeen, 0);
+    // Some kills land inside a write; each left a temporary file that the next launch removed.
+    EXPECT_GT(litterLeft, 0);
+}
+
+TEST_F(StoreTest, ALaunchRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
+    // A process that has ended: a child reaped at once.
+    const pid_t gone = ::fork();
+    ASSERT_GE(gone, 0);
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string base = file().string();
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {base + ".tmp" + std::to_string(gone), true},            // its writer ended mid-write
+        {base + ".tmp" + std::to_string(::getpid()), true},      // ours, from before this launch
+        {base + ".tmp" + std::to_string(::getppid()), false},    // another live process may be writing
+        {base + ".tmpx" + std::to_string(gone), false},          // not one of ours
+        {(dir_ / "Other.json.tmp").string() + std::to_string(gone), false},
+        {base + ".corrupt-1", false},
+    };
+    for (const Case& c : cases) writeAll(c.name, "{\"half");
+    store().open(dir_.string());
+    for (const Case& c : cases) EXPECT_EQ(!fs::exists(c.name), c.removed) << c.name;
+    EXPECT_TRUE(logged("left by a write that did not finish"));
 }
 
 } // namespace
