@@ -55,8 +55,12 @@ void Girl::lookAhead() {
 }
 
 void Girl::talk(Music& music, const std::string& line) {
-    if (lipsTimeline_) lipsTimeline_->play("lipsAni", false);
+    moveLips();
     music.playEffect(line, false);
+}
+
+void Girl::moveLips() {
+    if (lipsTimeline_) lipsTimeline_->play("lipsAni", false);
 }
 
 FiniteTimeAction* Girl::talkAction(Music& music, const std::string& line) {

@@ -40,6 +40,8 @@ public:
 
     // Lips once and the voice line.
     void talk(Music& music, const std::string& line);
+    // Lips once, without a line.
+    void moveLips();
     // The same as a step of a sequence.
     engine::FiniteTimeAction* talkAction(Music& music, const std::string& line);
     // A visit: in to the stage in 1 s, a pause, the line, a wait, back in 1 s;

@@ -499,6 +499,7 @@ void TaskFrame::finishRub(int i) {
     rubSoundOn_ = false;
     restartBurst();
     if (step.finishSound) scene_.playEffect(step.finishSound, false);
+    if (step.finishLine) scene_.playEffect(step.finishLine, false);
     scene_.stepFinished(i);
 }
 

@@ -145,6 +145,7 @@ struct StepRow {
     const char* toolSparkle = nullptr;  // key of a particle system carried by the tool
     const char* secondFade = nullptr;   // key of a sprite that fades with the target
     const char* finishSound = nullptr;  // played when the step finishes
+    const char* finishLine = nullptr;   // the girl's reaction, right after the finish sound
     std::optional<int> finishZ{};       // the tool's z once it is home again; none: unchanged
     // Placement.
     engine::Vec2 lift{};

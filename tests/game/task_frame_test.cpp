@@ -87,7 +87,7 @@ const StepRow kDrillSteps[] = {
     {.kind = StepKind::Rub, .touchArea = "toolRing", .held = "tool", .target = "dirt", .handAt = Vec2{704, 78},
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "toolSparkle",
-     .finishSound = "sounds/comletion.mp3", .finishZ = 1},
+     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/3.mp3", .finishZ = 1},
     {.kind = StepKind::RubIn, .touchArea = "toolRing", .held = "tool", .target = "wet",
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .ringStopsOnPick = false, .rubSound = "sounds/hall-cleaning/floor-paint.mp3",
@@ -215,7 +215,11 @@ TEST_F(TaskFrameTest, RubTakes206OverlappingMovesWithTheToolSparkleAndMovesBesid
     EXPECT_TRUE(frame().isReady(Paint));
     EXPECT_EQ(at("tool"), Vec2(71, 77)); // home again
     EXPECT_EQ(node("tool")->getLocalZOrder(), 1); // its z once home
-    EXPECT_EQ(count("effect", "sounds/comletion.mp3 loop=0"), 1u);
+    // The finish sound, then the girl's reaction.
+    const auto effects = session->events("effect");
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_EQ(effects[effects.size() - 2], "sounds/comletion.mp3 loop=0");
+    EXPECT_EQ(effects.back(), "sounds/expressions/3.mp3 loop=0");
 }
 
 TEST_F(TaskFrameTest, RubInStartsTransparentTakes231MovesAndItsRingNeverStops) {
