@@ -6,6 +6,7 @@
 #include "game/app/Splash.h"
 #include "game/app/SceneOrder.h"
 #include "game/decor/GamePlaySceneDressUp.h"
+#include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
 
 // One line per scene class that exists; a scene class without a line here is
@@ -16,5 +17,6 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::MainMenu, [] { return MainMenu::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSelection, [] { return GamePlaySceneSelection::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
 }

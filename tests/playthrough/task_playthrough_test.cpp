@@ -54,6 +54,41 @@ const Playthrough kPlaythroughs[] = {
          "congratulation.mp3 loop=0",
      },
      "sounds/comletion.mp3 loop=0", 4.0},
+    {"GamePlaySceneGarden", "garden.script",
+     {
+         "sounds/garden-cleaning/speaking/start.mp3 loop=0",
+         "sounds/garden-cleaning/speaking/pick-things-from-floor-to-dustbin.mp3 loop=0",
+         // Six tins land in the bin.
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
+         // The mowing, then three waterings.
+         "sounds/garden-cleaning/grass-machine.mp3 loop=1",
+         "sounds/garden-cleaning/speaking/grass-cutting-done.mp3 loop=0",
+         "sounds/garden-cleaning/speaking/watering.mp3 loop=0",
+         "sounds/garden-cleaning/water-sound.mp3 loop=1",
+         "sounds/garden-cleaning/water-sound.mp3 loop=1",
+         "sounds/garden-cleaning/water-sound.mp3 loop=1",
+         "sounds/garden-cleaning/speaking/floor-cleaning.mp3 loop=0",
+         // Three dust patches and two paint stains.
+         "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
+         "sounds/garden-cleaning/speaking/at-last.mp3 loop=0",
+         "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
+         "sounds/completion.mp3 loop=0", "sounds/expressions/4.mp3 loop=0",
+         "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
+         "sounds/completion.mp3 loop=0", "sounds/expressions/3.mp3 loop=0",
+         "sounds/hall-cleaning/floor-paint.mp3 loop=1",
+         "sounds/completion.mp3 loop=0", "sounds/expressions/4.mp3 loop=0",
+         "sounds/hall-cleaning/floor-paint.mp3 loop=1",
+         "sounds/completion.mp3 loop=0",
+         "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
+         "congratulation.mp3 loop=0",
+     },
+     "sounds/completion.mp3 loop=0", 4.5},
     // Each further task scene adds its row here.
 };
 
