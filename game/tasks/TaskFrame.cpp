@@ -498,8 +498,11 @@ void TaskFrame::finishRub(int i) {
     endStep(i);
     rubSoundOn_ = false;
     restartBurst();
+    // The girl's line comes right after the finish sound, or just before it.
+    if (step.finishLine && step.finishLineFirst) scene_.playEffect(step.finishLine, false);
     if (step.finishSound) scene_.playEffect(step.finishSound, false);
-    if (step.finishLine) scene_.playEffect(step.finishLine, false);
+    if (step.finishLine && !step.finishLineFirst) scene_.playEffect(step.finishLine, false);
+    if (step.readiesNext) readyNext(i);
     scene_.stepFinished(i);
 }
 
@@ -519,13 +522,24 @@ void TaskFrame::place(int i) {
         MoveTo::create(0.5f, step.rest),
         zAfterLift ? nullptr : dropZ,
         step.landingPause > 0 ? DelayTime::create(step.landingPause) : nullptr,
-        CallFunc::create([this, i, sound] {
+        CallFunc::create([this, i, sound, next = step.readiesNext] {
             restartBurst();
             if (sound) scene_.playEffect(sound, false);
+            if (next) readyNext(i);
             scene_.stepLanded(i);
         }),
     }));
     scene_.stepPlaced(i);
+}
+
+void TaskFrame::readyNext(int i) {
+    const size_t next = size_t(i) + 1;
+    if (next >= steps_.size()) return;
+    ready_[next] = true;
+    const StepRow& step = steps_[next];
+    if (step.pulses && step.held) pulse(step.held, step.pulse);
+    // A ring that a sequence has already set turning keeps its own pause.
+    if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, step.ringPause.value_or(info_.ringPause));
 }
 
 void TaskFrame::drop(int i) {

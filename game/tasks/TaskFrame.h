@@ -118,6 +118,7 @@ private:
     void finishRub(int step);
     void place(int step);
     void drop(int step);
+    void readyNext(int step);
     void release(int step);
     void sendHome(int step);
     // The thing is no longer held; endStep also lowers the step's ready flag.

@@ -34,6 +34,10 @@
 // - Rings: `ringStopsOnPick` and `ringTurnsOnRelease` are separate; a ring set
 //   turning while its tool is in the hand waits until the tool is let go.
 // - Pulses: `pulses` with the values in `pulse` (also the release pulse).
+// - Going on: a finished rub step plays its `finishSound`, then the girl's
+//   `finishLine` (or the line first, with `finishLineFirst`); with
+//   `readiesNext` a finished rub or a landed placement readies the step after
+//   it (its item pulses, its ring turns) before stepFinished or stepLanded.
 // - Every key in these tables must name a row: a key that names none is
 //   logged when the scene is built and reported as missing content.
 #include "engine/base/Vec2.h"
@@ -146,6 +150,7 @@ struct StepRow {
     const char* secondFade = nullptr;   // key of a sprite that fades with the target
     const char* finishSound = nullptr;  // played when the step finishes
     const char* finishLine = nullptr;   // the girl's reaction, right after the finish sound
+    bool finishLineFirst = false;       // her line comes just before the finish sound instead
     std::optional<int> finishZ{};       // the tool's z once it is home again; none: unchanged
     // Placement.
     engine::Vec2 lift{};
@@ -157,4 +162,8 @@ struct StepRow {
     const char* placeSound = nullptr;   // played when the item has landed
     // Drop.
     const char* dropLoop = nullptr;     // looping sound started at the drop
+    // When a rub or rub-in finishes, or a placement lands: the next step
+    // becomes ready, its item starts pulsing and its ring turning (unless it
+    // turns already).
+    bool readiesNext = false;
 };

@@ -87,11 +87,12 @@ const StepRow kDrillSteps[] = {
     {.kind = StepKind::Rub, .touchArea = "toolRing", .held = "tool", .target = "dirt", .handAt = Vec2{704, 78},
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "toolSparkle",
-     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/3.mp3", .finishZ = 1},
+     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/3.mp3", .finishZ = 1,
+     .readiesNext = true},
     {.kind = StepKind::RubIn, .touchArea = "toolRing", .held = "tool", .target = "wet",
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .ringStopsOnPick = false, .rubSound = "sounds/hall-cleaning/floor-paint.mp3",
-     .finishSound = "sounds/comletion.mp3"},
+     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/4.mp3", .finishLineFirst = true},
     {.kind = StepKind::Place, .touchArea = "item", .held = "item", .target = "bin", .heldZ = 7,
      .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
      .pulse = {0.3f, 1.1f, 1.0f}, .lift = {800, 450}, .rest = {800, 340}, .restZ = 1,
@@ -208,18 +209,21 @@ TEST_F(TaskFrameTest, RubTakes206OverlappingMovesWithTheToolSparkleAndMovesBesid
     EXPECT_EQ(node("dirt")->getOpacity(), 50);
     EXPECT_TRUE(frame().particles("toolSparkle")->isActive());
     EXPECT_TRUE(frame().isReady(Clean));
+    EXPECT_FALSE(frame().isRingTurning("toolRing"));
+    const size_t before = session->events("effect").size();
     moves(at("dirt"), 1);
     EXPECT_EQ(node("dirt")->getOpacity(), 0);
     EXPECT_FALSE(frame().particles("toolSparkle")->isActive());
     EXPECT_FALSE(frame().isReady(Clean));
     EXPECT_TRUE(frame().isReady(Paint));
+    EXPECT_TRUE(frame().isRingTurning("toolRing")); // the next step's ring
     EXPECT_EQ(at("tool"), Vec2(71, 77)); // home again
     EXPECT_EQ(node("tool")->getLocalZOrder(), 1); // its z once home
     // The finish sound, then the girl's reaction.
     const auto effects = session->events("effect");
-    ASSERT_GE(effects.size(), 2u);
-    EXPECT_EQ(effects[effects.size() - 2], "sounds/comletion.mp3 loop=0");
-    EXPECT_EQ(effects.back(), "sounds/expressions/3.mp3 loop=0");
+    const std::vector<std::string> finish(effects.begin() + long(before), effects.end());
+    const std::vector<std::string> soundThenLine = {"sounds/comletion.mp3 loop=0", "sounds/expressions/3.mp3 loop=0"};
+    EXPECT_EQ(finish, soundThenLine);
 }
 
 TEST_F(TaskFrameTest, RubInStartsTransparentTakes231MovesAndItsRingNeverStops) {
@@ -230,9 +234,15 @@ TEST_F(TaskFrameTest, RubInStartsTransparentTakes231MovesAndItsRingNeverStops) {
     EXPECT_TRUE(frame().isRingTurning("toolRing")); // not stopped by the pick-up
     EXPECT_EQ(node("wet")->getOpacity(), 230);
     EXPECT_TRUE(frame().isReady(Paint));
+    const size_t before = session->events("effect").size();
     moves(at("wet"), 1);
     EXPECT_EQ(node("wet")->getOpacity(), 255);
     EXPECT_FALSE(frame().isReady(Paint));
+    // This step's line comes first, then the finish sound.
+    const auto effects = session->events("effect");
+    const std::vector<std::string> finish(effects.begin() + long(before), effects.end());
+    const std::vector<std::string> lineThenSound = {"sounds/expressions/4.mp3 loop=0", "sounds/comletion.mp3 loop=0"};
+    EXPECT_EQ(finish, lineThenSound);
 }
 
 TEST_F(TaskFrameTest, ReleasingInMidRubKeepsTheOpacityAndTheNextStrokeRestartsTheSound) {
