@@ -4,6 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/store/UserDefault.h"
+#include "game/app/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
 
 using namespace engine;
@@ -28,16 +29,14 @@ void loadBanner::setSceneScale(Layer* layer) {
 
     NDKHelper::SendMessageWithParams("showAd", Value());
 
-    // The screen's height in device pixels: the design height through the view's vertical scale.
-    Director* director = Director::getInstance();
-    const GLView* view = director->getOpenGLView();
-    const float viewScaleY = view ? view->getScaleY() : 1.0f;
-    const int deviceHeight = int(viewScaleY * director->getWinSize().height);
-    const float bannerHeight = float(store.getIntegerForKey("adData", 0));
+    const int device = deviceHeight();
+    int stored = StoredSettings::readInt(StoredKey::adData);
+    // A height stored from elsewhere that the screen cannot give up leaves the scene at full height.
+    if (!acceptsBannerHeight(stored, device)) stored = 0;
+    const float bannerHeight = float(stored);
     log("ad size form java %f", bannerHeight);
-    log("device scene height %d", deviceHeight);
-    // A view without height leaves the layer at full height rather than dividing by zero.
-    const float scale = deviceHeight > 0 ? 1.0f - bannerHeight / float(deviceHeight) : 1.0f;
+    log("device scene height %d", device);
+    const float scale = sceneScaleFor(bannerHeight, device);
     log("scale of scene %f", scale);
 
     if (!layer) return;
@@ -73,3 +72,23 @@ void loadBanner::stretchBack(Layer* layer) {
 }
 
 void loadBanner::returnFromBanner(Node*, const Value&) {}
+
+int loadBanner::deviceHeight() {
+    // The design height through the view's vertical scale.
+    Director* director = Director::getInstance();
+    const GLView* view = director->getOpenGLView();
+    const float viewScaleY = view ? view->getScaleY() : 1.0f;
+    return int(viewScaleY * director->getWinSize().height);
+}
+
+bool loadBanner::acceptsBannerHeight(int height, int deviceHeight) {
+    // A taller banner, or a negative one, would turn the scene over or squeeze it unplayable.
+    if (height >= 0 && height <= deviceHeight / 4) return true;
+    log("banner height %d is outside 0 to %d (a quarter of the screen): ignored", height, deviceHeight / 4);
+    return false;
+}
+
+float loadBanner::sceneScaleFor(float bannerHeight, int deviceHeight) {
+    // A view without height leaves the layer at full height rather than dividing by zero.
+    return deviceHeight > 0 ? 1.0f - bannerHeight / float(deviceHeight) : 1.0f;
+}

@@ -23,6 +23,16 @@ public:
     // Bridge callback of the banner request; nothing to do on this side.
     void returnFromBanner(engine::Node* node, const engine::Value& dictionary);
 
+    // The screen's height in device pixels: the view's vertical scale times the
+    // window height, truncated.
+    static int deviceHeight();
+    // Whether a banner of that height (device pixels) can be given room: from 0
+    // to a quarter of the device height. Any other height is logged.
+    static bool acceptsBannerHeight(int height, int deviceHeight);
+    // The vertical scale that leaves a strip as tall as the banner at the top;
+    // 1 for a screen without height.
+    static float sceneScaleFor(float bannerHeight, int deviceHeight);
+
     engine::Layer* getFitLayer() const { return fitLayer; }
 
 protected:

@@ -8,6 +8,7 @@
 #include "engine/scene/Node.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
+#include "game/app/loadBanner.h"
 #include "game/bridge/MessageTransport.h"
 
 #include <algorithm>
@@ -121,19 +122,17 @@ std::string formatReal(double v) {
 }
 
 // The banner height reported by the platform side: stored, logged, and the
-// banner hidden until the next scene fitting shows it.
+// banner hidden until the next scene fitting shows it. A height the screen
+// cannot give up is logged and ignored.
 void takeBannerHeight(json_t* member) {
     const int height = json_is_string(member) ? parseDecimal(json_string_value(member)) : 0;
+    const int deviceHeight = loadBanner::deviceHeight();
+    if (!loadBanner::acceptsBannerHeight(height, deviceHeight)) return;
     engine::UserDefault& store = engine::UserDefault::instance();
     store.setIntegerForKey(StoredKey::adData, height);
     store.setBoolForKey(StoredKey::scaleY, true);
-    const float stored = float(store.getIntegerForKey(StoredKey::adData, 0));
-
-    engine::Director* director = engine::Director::getInstance();
-    const engine::GLView* view = director->getOpenGLView();
-    const float scaleY = view ? view->getScaleY() : 1.0f;
-    const int deviceHeight = int(scaleY * director->getWinSize().height);
-    const float scale = deviceHeight != 0 ? 1.0f - stored / float(deviceHeight) : 1.0f;
+    const float stored = float(StoredSettings::readInt(StoredKey::adData));
+    const float scale = loadBanner::sceneScaleFor(stored, deviceHeight);
     engine::log("ad size form java %f", double(stored));
     engine::log("device scene height %d", deviceHeight);
     engine::log("scale of scene %f", double(scale));

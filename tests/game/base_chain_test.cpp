@@ -13,6 +13,7 @@
 #include "game/app/loadAd.h"
 #include "game/bridge/NDKHelper.h"
 #include "runner/HeadlessSession.h"
+#include "TouchCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,8 @@ TEST_F(ChainTest, SceneScaleUnderTheBanner) {
         {"banner of no height", 640, true, false, 0, {kShowAd}, 1.0f, {0, 0}},
         {"90 pixels on a 720-pixel view", 720, true, false, 90, {kShowAd}, 0.875f, {0, 0}},
         {"64 pixels on a 640-pixel view", 640, true, true, 64, {kShowAd}, 0.9f, {0, 0}},
+        {"a stored height above a quarter of the view", 640, true, false, 1000, {kShowAd}, 1.0f, {0, 0}},
+        {"a negative stored height", 640, true, false, -50, {kShowAd}, 1.0f, {0, 0}},
     };
     for (const Case& c : cases) {
         start(960, c.viewHeight);
@@ -386,6 +389,18 @@ TEST_F(ChainTest, MenuIsDisabledWhileTheOverlayIsUp) {
     session->wait(0.1);
     EXPECT_TRUE(menu->isEnabled());
     EXPECT_FALSE(overlayUp());
+}
+
+TEST_F(ChainTest, TheOverlayTakesEveryTouchWhileItIsUp) {
+    int under = 0;
+    addBeganTouchCounter(layer, under, BeganTouch::Take);
+    layer->loadInterAd(layer, nullptr);
+    session->tap({480, 320});
+    session->tap({870, 40});
+    EXPECT_EQ(under, 0);
+    ASSERT_TRUE(waitForClose(session->time(), 7).has_value());
+    session->tap({480, 320});
+    EXPECT_EQ(under, 1);
 }
 
 TEST_F(ChainTest, ClosedInterstitialRemovesTheOverlayAtOnceAndCancelsTheBar) {

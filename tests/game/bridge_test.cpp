@@ -17,6 +17,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -299,7 +300,7 @@ TEST_F(BridgeTest, ASelectorMayReRegisterItsGroupWhileRunning) {
 
 struct BannerCase {
     const char* params;  // JSON of calling_method_params
-    int adData;
+    std::optional<int> adData; // none: the height is ignored
 };
 
 class BannerHeightTest : public BridgeTest {
@@ -324,19 +325,22 @@ TEST_F(BannerHeightTest, TheHeightIsStoredTheBannerHiddenAndTheSelectorNotCalled
     EXPECT_EQ(logs, expected);
 }
 
-TEST_F(BannerHeightTest, TheHeightTextIsReadAsADecimalNumber) {
+TEST_F(BannerHeightTest, TheHeightTextIsReadAsADecimalNumberAndKeptOnlyUpToAQuarterOfTheScreen) {
     const std::vector<BannerCase> cases = {
         {R"({"bundleid":"100"})", 100},
         {R"({"bundleid":"abc"})", 0},
         {R"({"bundleid":""})", 0},
         {R"({"bundleid":"  42px"})", 42},
-        {R"({"bundleid":"-5"})", -5},
+        {R"({"bundleid":"-5"})", std::nullopt},
         {R"({"bundleid":"+7"})", 7},
         {R"({"bundleid":"9.5"})", 9},
         {R"({"bundleid":90})", 0},        // not a string
         {R"({"bundleid":null})", 0},
-        {R"({"bundleid":"99999999999999999999"})", INT_MAX},  // saturates, never wraps
-        {R"({"bundleid":"-99999999999999999999"})", INT_MIN},
+        {R"({"bundleid":"180"})", 180},   // a quarter of the 720-pixel screen
+        {R"({"bundleid":"181"})", std::nullopt},
+        {R"({"bundleid":"1000"})", std::nullopt},
+        {R"({"bundleid":"99999999999999999999"})", std::nullopt},  // saturates, never wraps
+        {R"({"bundleid":"-99999999999999999999"})", std::nullopt},
     };
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder(), addTarget());
     engine::UserDefault& store = engine::UserDefault::instance();
@@ -346,8 +350,8 @@ TEST_F(BannerHeightTest, TheHeightTextIsReadAsADecimalNumber) {
         const std::string text =
             std::string(R"({"calling_method_name":"returnFromBanner","calling_method_params":)") + c.params + "}";
         CPPNativeCallHandler(text.c_str());
-        EXPECT_EQ(store.getIntegerForKey(StoredKey::adData, -1), c.adData) << c.params;
-        EXPECT_TRUE(store.getBoolForKey(StoredKey::scaleY, false)) << c.params;
+        EXPECT_EQ(store.getIntegerForKey(StoredKey::adData, -1), c.adData.value_or(12345)) << c.params;
+        EXPECT_EQ(store.getBoolForKey(StoredKey::scaleY, false), c.adData.has_value()) << c.params;
     }
     session_.frames(1);
     EXPECT_TRUE(calls_.empty());

@@ -17,7 +17,8 @@ using H = GamePlaySceneHall;
 
 namespace {
 
-class HallTest : public ::testing::Test {
+// The hall just entered, its loading overlay up.
+class HallEntryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session = std::make_unique<HeadlessSession>();
@@ -26,7 +27,6 @@ protected:
         session->frames(2);
         hall = dynamic_cast<GamePlaySceneHall*>(Director::getInstance()->getRunningScene()->getChildren().front());
         ASSERT_NE(hall, nullptr);
-        session->wait(pastLoadingOverlay()); // nothing answers under the overlay
     }
     TaskFrame& frame() { return hall->frame(); }
     Node* node(const char* key) { return frame().node(key); }
@@ -44,6 +44,53 @@ protected:
     std::unique_ptr<HeadlessSession> session;
     GamePlaySceneHall* hall = nullptr;
 };
+
+// The hall once its loading overlay has gone (nothing answers under it).
+class HallTest : public HallEntryTest {
+protected:
+    void SetUp() override {
+        HallEntryTest::SetUp();
+        if (hall) session->wait(pastLoadingOverlay());
+    }
+};
+
+TEST_F(HallEntryTest, NothingUnderTheLoadingOverlayAnswers) {
+    session->wait(1);
+    const size_t effects = session->events("effect").size();
+    session->tap(at("chandelierButton"));
+    session->tap({870, 40}); // the sound button
+    session->wait(1.1);
+    EXPECT_TRUE(frame().isReady(H::Chandelier));
+    EXPECT_EQ(node("frame")->getOpacity(), 0); // the assembly view stays shut
+    EXPECT_EQ(session->events("effect").size(), effects);
+    EXPECT_TRUE(StoredSettings::readBool(StoredKey::soundState));
+    session->wait(pastLoadingOverlay() - 2.1);
+    session->tap(at("chandelierButton"));
+    EXPECT_FALSE(frame().isReady(H::Chandelier));
+}
+
+TEST_F(HallEntryTest, ABannerHeightOfAThousandLeavesTheHallUpright) {
+    session->platformMessage(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"1000"}})");
+    session->wait(pastLoadingOverlay()); // the overlay's close fits the scene again
+    EXPECT_FLOAT_EQ(hall->getScaleY(), 1.0f);
+    EXPECT_FALSE(StoredSettings::readBool(StoredKey::scaleY));
+}
+
+TEST_F(HallTest, TheBrushRingStaysStillInTheHandWhenItsTurnComesMeanwhile) {
+    node("dustbin")->setPosition({554.7f, 44.7f}); // the bin is up
+    only(H::Tin2);
+    session->touch(Phase::Down, at("tin2"));
+    session->touch(Phase::Move, {555, 60});
+    session->touch(Phase::Up, {555, 60});
+    session->wait(1.05); // landed: the brush is due, its ring set turning at 1.6 s
+    ASSERT_TRUE(frame().isReady(H::Stain1));
+    session->touch(Phase::Down, {72, 74});
+    session->wait(1.5);
+    EXPECT_FALSE(frame().isRingTurning("brushRing"));
+    EXPECT_EQ(node("brushRing")->getRotation(), 0);
+    session->touch(Phase::Up, {400, 300});
+    EXPECT_TRUE(frame().isRingTurning("brushRing"));
+}
 
 TEST_F(HallTest, RingsTappedBeforeTheirStepDoNothing) {
     const size_t effects = session->events("effect").size();

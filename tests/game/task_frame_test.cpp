@@ -10,6 +10,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -360,6 +361,40 @@ TEST_F(TaskFrameTest, AFrameThatWaitsWhereItStandsRestsAtItsOwnHomeAndLandsAfter
     session->wait(1);
     EXPECT_EQ(count("effect", "sounds/completion.mp3 loop=0"), 1u);
     EXPECT_TRUE(frame().isReady(Finish));
+}
+
+TEST_F(TaskFrameTest, ARingSetTurningWhileItsToolIsInTheHandWaitsForTheRelease) {
+    only(Light);
+    session->touch(Phase::Down, at("matchRing"));
+    frame().turnRing("matchRing", 0.5f); // as a scene's sequence might, meanwhile
+    session->wait(1.6);
+    EXPECT_FALSE(frame().isRingTurning("matchRing"));
+    EXPECT_EQ(node("matchRing")->getRotation(), 0);
+    session->touch(Phase::Up, {700, 300});
+    // This ring does not turn again on release by itself, but it was asked to meanwhile.
+    EXPECT_TRUE(frame().isRingTurning("matchRing"));
+    session->wait(0.7);
+    EXPECT_NE(node("matchRing")->getRotation(), 0);
+}
+
+TEST_F(TaskFrameTest, ASecondFingerNeitherMovesNorDropsWhatTheFirstHolds) {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    auto second = [view](GLView::TouchPhase phase, Vec2 p) { view->handleTouch(phase, 1, view->designToView(p)); };
+    session->touch(Phase::Down, at("toolRing"));
+    ASSERT_TRUE(frame().isHeld(Clean));
+    second(GLView::TouchPhase::Began, {480, 320});
+    for (int i = 0; i < 10; ++i) second(GLView::TouchPhase::Moved, at("dirt"));
+    EXPECT_EQ(node("dirt")->getOpacity(), 255);
+    EXPECT_EQ(at("tool"), Vec2(71, 77));
+    second(GLView::TouchPhase::Ended, at("dirt"));
+    EXPECT_TRUE(frame().isHeld(Clean));
+    moves(at("dirt"), 5); // the first finger still rubs
+    EXPECT_EQ(node("dirt")->getOpacity(), 250);
+    second(GLView::TouchPhase::Began, {480, 320});
+    second(GLView::TouchPhase::Cancelled, {480, 320});
+    EXPECT_TRUE(frame().isHeld(Clean));
+    session->touch(Phase::Up, at("dirt"));
+    EXPECT_FALSE(frame().isHeld(Clean));
 }
 
 TEST_F(TaskFrameTest, ATouchIsTestedAgainstTheStepsInTheScenesOrder) {
