@@ -1170,12 +1170,18 @@ def room_selection(p, w, h, e):
     p.rect((0, 0, w, h), fill="#aee3ff")
     for cx, cy, rx, col in ((160, 640, 420, "#7dd87d"), (700, 660, 520, "#5fc35f"), (480, 700, 700, "#8be08b")):
         p.ellipse((cx - rx, cy - 330, cx + rx, cy + 330), fill=col)
+    # the ballroom the levels lead to, on a far hill, whole inside the picture: roof, windows, door
+    p.ellipse((680, 170, 1010, 330), fill="#9be69b")
+    p.rect((740, 80, 930, 190), fill="#ffffff", outline=OUT, width=4, r=10)
+    p.poly([(725, 86), (835, 22), (945, 86)], fill="#c94f7c", outline=OUT, width=4)
+    for x in (760, 880):
+        p.rect((x, 104, x + 32, 144), fill="#aee3ff", outline="#ffd84a", width=4, r=12)
+    p.rect((815, 120, 855, 190), fill="#ff8ad8", outline=OUT, width=3, r=14)
+    p.star(835, 56, 10, fill="#ffd84a", outline=OUT, width=2)
     # a winding path joining the level spots
     pts = [(200, 510), (360, 390), (520, 480), (660, 340), (800, 440), (640, 180)]
     p.line(pts, fill="#f6e2b3", width=34)
     p.dashed(pts, "#ffffff", 4, dash=14, gap=12, closed=False)
-    p.rect((700, 20, 940, 140), fill="#ffe0ec", outline=OUT, width=4, r=12)
-    p.poly([(690, 30), (820, -30), (950, 30)], fill="#c94f7c", outline=OUT, width=3)
 
 
 def room_mainmenu(p, w, h, e):
