@@ -8,6 +8,7 @@
 #include "game/decor/GamePlaySceneDressUp.h"
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
+#include "game/tasks/GamePlaySceneTable.h"
 
 // One line per scene class that exists; a scene class without a line here is
 // not built yet and is not started (SceneOrder::create logs it).
@@ -17,6 +18,7 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::MainMenu, [] { return MainMenu::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSelection, [] { return GamePlaySceneSelection::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return GamePlaySceneTable::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
 }
