@@ -341,6 +341,16 @@ void TaskFrame::fadeOut(std::span<const char* const> keys, float duration) {
         if (Node* n = node(k)) n->runAction(FadeOut::create(duration));
 }
 
+void TaskFrame::show(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Node* n = node(k)) n->setVisible(true);
+}
+
+void TaskFrame::hide(std::initializer_list<const char*> keys) {
+    for (const char* k : keys)
+        if (Node* n = node(k)) n->setVisible(false);
+}
+
 void TaskFrame::restartBurst() {
     if (burst_) burst_->resetSystem();
 }

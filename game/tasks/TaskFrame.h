@@ -12,7 +12,7 @@
 //   heldMoved (every move of a held thing, after it followed the finger: a
 //   match's flame, say).
 // - From a hook or a sequence: setReady, turnRing / stopRing, showHand /
-//   hideHand, pulse / stopPulse, fadeIn / fadeOut, restartBurst,
+//   hideHand, pulse / stopPulse, fadeIn / fadeOut, show / hide, restartBurst,
 //   playTimeline / stopTimeline for scene-file rows, timeline(key) for more.
 // - complete() ends the chain (popup, buttons gone, the girl's closing visit
 //   unless the scene starts closingVisit() later itself).
@@ -94,6 +94,9 @@ public:
     void fadeOut(std::span<const char* const> keys, float duration = 1);
     void fadeIn(std::initializer_list<const char*> keys, float duration = 1) { fadeIn(std::span(keys.begin(), keys.size()), duration); }
     void fadeOut(std::initializer_list<const char*> keys, float duration = 1) { fadeOut(std::span(keys.begin(), keys.size()), duration); }
+    // Several nodes shown or hidden at once (visibility, not opacity).
+    void show(std::initializer_list<const char*> keys);
+    void hide(std::initializer_list<const char*> keys);
     void restartBurst();
     // A scene-file row's animation; stopping goes to frame 0 and pauses there.
     void playTimeline(const std::string& key, const std::string& animation, bool loop);

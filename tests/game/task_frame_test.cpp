@@ -453,6 +453,17 @@ TEST_F(TaskFrameTest, SceneFileRowsCarryTheirTimelinesAndChildrenAndBarsTakeThei
     EXPECT_EQ(bar->getType(), ProgressTimer::Type::BAR);
 }
 
+TEST_F(TaskFrameTest, ShowAndHideChangeTheVisibilityOfSeveralNodesAndLeaveTheirOpacity) {
+    frame().hide({"dirt", "item"});
+    EXPECT_FALSE(node("dirt")->isVisible());
+    EXPECT_FALSE(node("item")->isVisible());
+    frame().show({"stitchBar", "wet", "dirt"});
+    EXPECT_TRUE(node("stitchBar")->isVisible());
+    EXPECT_TRUE(node("dirt")->isVisible());
+    EXPECT_EQ(node("wet")->getOpacity(), 0); // still waiting to be painted in
+    EXPECT_FALSE(node("item")->isVisible());
+}
+
 TEST_F(TaskFrameTest, TiltReachesTheSceneOnlyWithTheAccelerometerOnAndChangesNothing) {
     EXPECT_TRUE(Device::isAccelerometerEnabled());
     auto tree = [] { return HeadlessSession::describeTree(Director::getInstance()->getRunningScene()); };
