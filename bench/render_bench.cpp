@@ -139,11 +139,18 @@ private:
     RefPtr<Scene> scene_;
 };
 
-// The bare loop: the same picture with plain SDL calls on ready textures.
+// The bare loop: the same picture with plain SDL calls on ready textures, the
+// design area stretched over a target of w x h pixels (a turned sprite is a
+// turned copy of its stretched box: the cheapest call, near enough to the same
+// picture for round sprites).
+// Staged, it draws at the design size into a texture and stretches that once.
 class BareFrame {
 public:
-    explicit BareFrame(Uint32 format) : surface_(SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, format)) {
+    explicit BareFrame(Uint32 format, int w = kW, int h = kH, bool staged = false)
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format)), sx_(staged ? 1 : float(w) / kW),
+          sy_(staged ? 1 : float(h) / kH), h_(staged ? float(kH) : float(h)) {
         renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
+        if (staged) stage_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kW, kH);
         background_ = make(kW, kH, backgroundPixels(), SDL_BLENDMODE_NONE);
         discs_[0] = make(kSpriteSize, kSpriteSize, discPixels(kSpriteSize, 250, 80, 80), SDL_BLENDMODE_BLEND);
         discs_[1] = make(kSpriteSize, kSpriteSize, discPixels(kSpriteSize, 80, 250, 80), SDL_BLENDMODE_BLEND);
@@ -155,12 +162,13 @@ public:
     }
     ~BareFrame() { SDL_DestroyRenderer(renderer_); }
     void draw() {
+        if (stage_) SDL_SetRenderTarget(renderer_, stage_);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         SDL_RenderCopy(renderer_, background_, nullptr, nullptr);
         int i = 0;
         for (const Placement& p : sprites_) {
-            const SDL_Rect dst{int(p.x) - kSpriteSize / 2, kH - int(p.y) - kSpriteSize / 2, kSpriteSize, kSpriteSize};
+            const SDL_Rect dst = box(p, kSpriteSize);
             SDL_Texture* t = discs_[i++ % 4];
             if (p.rotation == 0)
                 SDL_RenderCopy(renderer_, t, nullptr, &dst);
@@ -168,13 +176,22 @@ public:
                 SDL_RenderCopyEx(renderer_, t, nullptr, &dst, p.rotation, nullptr, SDL_FLIP_NONE);
         }
         for (const Placement& p : particles_) {
-            const SDL_Rect dst{int(std::lround(p.x)) - kParticleSize / 2, kH - int(std::lround(p.y)) - kParticleSize / 2,
-                               kParticleSize, kParticleSize};
+            const SDL_Rect dst = box(p, kParticleSize);
             SDL_RenderCopy(renderer_, spark_, nullptr, &dst);
+        }
+        if (stage_) {
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_RenderCopy(renderer_, stage_, nullptr, nullptr);
         }
     }
 
 private:
+    // A square of `size` design units centred on the placement, in target pixels.
+    SDL_Rect box(const Placement& p, int size) const {
+        const float w = sx_ * float(size), h = sy_ * float(size);
+        return {int(std::lround(sx_ * p.x - w / 2)), int(std::lround(h_ - sy_ * p.y - h / 2)), int(std::lround(w)),
+                int(std::lround(h))};
+    }
     SDL_Texture* make(int w, int h, const std::vector<uint8_t>& rgba, SDL_BlendMode blend) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         std::vector<uint8_t> argb(rgba.size());
@@ -188,7 +205,9 @@ private:
     SDL_Texture* background_ = nullptr;
     SDL_Texture* discs_[4] = {};
     SDL_Texture* spark_ = nullptr;
+    SDL_Texture* stage_ = nullptr;
     std::vector<Placement> sprites_, particles_;
+    float sx_ = 1, sy_ = 1, h_ = kH;
 };
 
 // Target formats: 0 ARGB8888 (what the headless captures use), 1 RGBA32.
@@ -204,12 +223,14 @@ void BM_OurSceneFrame(benchmark::State& state) {
 BENCHMARK(BM_OurSceneFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The same scene on a 1280 x 720 target: the uneven stretch turns every
-// rotation into a shear, so the turned sprites are drawn as triangles.
+// rotation into a shear in pixels. The frame is drawn at the design size and
+// stretched once ("staged"), so the turned sprites stay turned copies.
 void BM_OurSceneFrameWide(benchmark::State& state) {
     OurFrame ours(formatOf(state), 1280, 720);
     for (auto _ : state) ours.draw();
     state.counters["copies"] = ours.stats().copies;
     state.counters["rotated"] = ours.stats().rotatedCopies;
+    state.counters["staged"] = ours.stats().staged;
     state.counters["triangles"] = ours.stats().triangleQuads;
 }
 BENCHMARK(BM_OurSceneFrameWide)->Arg(0)->Unit(benchmark::kMillisecond);
@@ -221,25 +242,41 @@ void BM_BareSdlFrame(benchmark::State& state) {
 BENCHMARK(BM_BareSdlFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Both in one loop, alternating, so that they meet the same machine state.
+// Arguments: the target format, then the target's width and height.
 void BM_OursAgainstBare(benchmark::State& state) {
-    OurFrame ours(formatOf(state));
-    BareFrame bare(formatOf(state));
+    const int w = int(state.range(1)), h = int(state.range(2));
+    OurFrame ours(formatOf(state), w, h);
+    BareFrame bare(formatOf(state), w, h);
+    // The bare loop's cheapest way at that size: the same staging trick.
+    BareFrame bareStaged(formatOf(state), w, h, w != kW || h != kH);
     using Clock = std::chrono::steady_clock;
-    double oursSeconds = 0, bareSeconds = 0;
+    double oursSeconds = 0, bareSeconds = 0, stagedSeconds = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
         ours.draw();
         auto t1 = Clock::now();
         bare.draw();
         auto t2 = Clock::now();
+        bareStaged.draw();
+        auto t3 = Clock::now();
         oursSeconds += std::chrono::duration<double>(t1 - t0).count();
         bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        stagedSeconds += std::chrono::duration<double>(t3 - t2).count();
     }
     const double n = double(state.iterations());
     state.counters["ours_ms"] = 1000 * oursSeconds / n;
     state.counters["bare_ms"] = 1000 * bareSeconds / n;
+    state.counters["bare_staged_ms"] = 1000 * stagedSeconds / n;
     state.counters["ratio"] = bareSeconds > 0 ? oursSeconds / bareSeconds : 0;
+    // Against the cheaper of the two bare ways.
+    const double cheapest = std::min(bareSeconds, stagedSeconds);
+    state.counters["ratio_cheapest"] = cheapest > 0 ? oursSeconds / cheapest : 0;
 }
-BENCHMARK(BM_OursAgainstBare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursAgainstBare)
+    ->Args({0, 960, 640})
+    ->Args({1, 960, 640})
+    ->Args({0, 1280, 720})
+    ->Args({0, 1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -160,21 +160,21 @@ TEST_F(CaptureTest, FrameIsDrawnOnlyWhileACaptureIsPending) {
 }
 
 // A rotated, non-uniformly scaled, half-transparent sprite over a background.
-// A quarter turn stays a rotated copy on any view; other angles on a view
-// that is not 3:2 become a shear in pixels (the view stretches unevenly) and
-// are drawn as triangles.
+// On a view that is not 3:2 any turn but a quarter turn is a shear in pixels
+// (the view stretches unevenly); the software renderer draws every view of
+// another size than the design area at the design size and stretches that
+// once, so the sprite stays a turned copy and no triangles are drawn.
 TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
     struct Case {
         int w, h;
         float rotation;
-        bool triangles;
         uint8_t opacity = 128;
     };
     // At full opacity the opaque picture is copied without blending: what
     // lies around the turned box must still show the background.
-    for (const Case& c : {Case{960, 640, 90, false}, Case{1280, 720, 90, false}, Case{480, 320, 90, false},
-                          Case{960, 640, 30, false}, Case{1280, 720, 30, true}, Case{960, 640, 30, false, 255},
-                          Case{1280, 720, 30, true, 255}}) {
+    for (const Case& c : {Case{960, 640, 90}, Case{1280, 720, 90}, Case{480, 320, 90}, Case{960, 640, 30},
+                          Case{1280, 720, 30}, Case{960, 640, 30, 255}, Case{1280, 720, 30, 255},
+                          Case{1920, 1080, 30}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " turned " + std::to_string(c.rotation) +
                      " opacity " + std::to_string(c.opacity));
         restart();
@@ -214,8 +214,9 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
             EXPECT_TRUE(near(at(p), c.rotation == 90 ? (p.y > 320 ? red : green) : kBlue)) << p.x << "," << p.y;
 
         const auto& stats = renderer_.sdlRenderer()->lastFrameStats();
-        EXPECT_EQ(stats.triangleQuads, c.triangles ? 1u : 0u);
-        EXPECT_EQ(stats.rotatedCopies, c.triangles ? 0u : 1u);
+        EXPECT_EQ(stats.staged, c.w != 960 || c.h != 640);
+        EXPECT_EQ(stats.triangleQuads, 0u);
+        EXPECT_EQ(stats.rotatedCopies, 1u);
     }
 }
 

@@ -67,10 +67,14 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), uploads_
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
         if (!argb) textureFormat_ = info.texture_formats[0];
     }
+    // GPU renderers stretch and turn at no extra cost; only the software one stages.
+    staging_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+               (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 SdlRenderer::~SdlRenderer() {
     dropTextures();
+    if (stage_) SDL_DestroyTexture(stage_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
 }
 
@@ -133,20 +137,48 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
     return sdl;
 }
 
+SDL_Texture* SdlRenderer::stageFor(Size designSize) {
+    const int w = int(std::lround(designSize.width)), h = int(std::lround(designSize.height));
+    if (w <= 0 || h <= 0) return nullptr;
+    if (stage_ && stageW_ == w && stageH_ == h) return stage_;
+    if (stage_) SDL_DestroyTexture(stage_);
+    stage_ = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
+    stageW_ = stage_ ? w : 0;
+    stageH_ = stage_ ? h : 0;
+    if (!stage_) {
+        log("cannot make a %dx%d stage, drawing at the target's size: %s", w, h, SDL_GetError());
+        staging_ = false;
+    }
+    return stage_;
+}
+
 void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize) {
     stats_ = Stats{};
     if (!renderer_) return;
     const Size out = outputSize();
+    const bool sameSize = std::lround(out.width) == std::lround(designSize.width) &&
+                          std::lround(out.height) == std::lround(designSize.height);
+    SDL_Texture* stage = staging_ && !sameSize ? stageFor(designSize) : nullptr;
+    if (stage && SDL_SetRenderTarget(renderer_, stage) != 0) stage = nullptr;
+    const Size drawn = stage ? Size(float(stageW_), float(stageH_)) : out;
     Mapping m;
-    m.width = out.width;
-    m.height = out.height;
-    m.sx = designSize.width > 0 ? out.width / designSize.width : 1;
-    m.sy = designSize.height > 0 ? out.height / designSize.height : 1;
+    m.width = drawn.width;
+    m.height = drawn.height;
+    m.sx = designSize.width > 0 ? drawn.width / designSize.width : 1;
+    m.sy = designSize.height > 0 ? drawn.height / designSize.height : 1;
 
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
     for (const Quad& q : queue.quads()) drawQuad(q, m);
+
+    if (stage) {
+        // One stretched copy covers the whole target.
+        SDL_SetRenderTarget(renderer_, nullptr);
+        SDL_SetTextureBlendMode(stage, SDL_BLENDMODE_NONE);
+        SDL_RenderCopy(renderer_, stage, nullptr, nullptr);
+        stats_.staged = true;
+    }
 }
 
 void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {

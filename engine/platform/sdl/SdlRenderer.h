@@ -40,6 +40,7 @@ public:
         unsigned triangleQuads = 0; // quads drawn as two triangles
         unsigned fills = 0;         // plain rectangles
         unsigned skipped = 0;       // invisible, degenerate or off the target
+        bool staged = false;        // drawn at the design size and stretched once
     };
     const Stats& lastFrameStats() const { return stats_; }
 
@@ -57,9 +58,14 @@ private:
     // The texture's SDL copy (uploaded on first use); null when it cannot be made.
     SDL_Texture* textureFor(class Texture2D* texture, bool& opaque);
     void drawQuad(const Quad& q, const Mapping& m);
+    // The stage for a design area of that size; null when it cannot be made.
+    SDL_Texture* stageFor(Size designSize);
 
     SDL_Renderer* renderer_ = nullptr;
     uint32_t textureFormat_ = 0;
+    bool staging_ = false;         // a software renderer that can draw into textures
+    SDL_Texture* stage_ = nullptr; // the frame at the design size
+    int stageW_ = 0, stageH_ = 0;
     std::shared_ptr<Uploads> uploads_;
     Stats stats_;
 };
