@@ -75,7 +75,8 @@ const char* const kTins[] = {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"};
 // A tin into the bin: it drops inside, between the bin's back and its front.
 StepRow tin(const char* key) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "binFront", .heldZ = 7,
-            .pulses = true, .lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .placeSound = kCompletion};
+            .pulses = true, .lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .placeSound = kCompletion,
+            .readiesNext = true};
 }
 
 // The cutter and the shower are picked inside their rings and let go on their target.
@@ -99,14 +100,14 @@ StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) 
     return {.kind = StepKind::Rub, .touchArea = "ring3", .held = "duster", .target = patch, .handAt = hand,
             .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = "garden/Button/dustRemover.png",
             .ring = "ring3", .rubSound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
-            .finishLine = line, .finishZ = 1};
+            .finishLine = line, .finishLineFirst = true, .finishZ = 1};
 }
 
 StepRow paint(const char* stain, Vec2 hand, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
             .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = "table/Button/paint-brush.png",
             .ring = "ring4", .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
-            .finishLine = line};
+            .finishLine = line, .finishLineFirst = true};
 }
 
 const StepRow kSteps[] = {
@@ -173,8 +174,7 @@ void GamePlaySceneGarden::binComesUp() {
             TaskFrame& fr = frame();
             fr.node("binBack")->runAction(MoveTo::create(0.6f, kBinUp));
             fr.node("binFront")->runAction(MoveTo::create(0.6f, kBinUp));
-            // A tin already in the hand starts pulsing when it is let go.
-            if (!fr.isHeld(Tin1)) fr.pulse("tin1", {0.3f, 1.1f, 1.0f});
+            fr.pulse("tin1", {0.3f, 1.1f, 1.0f});
         }),
     }));
 }
@@ -199,19 +199,13 @@ void GamePlaySceneGarden::stepPlaced(int step) {
 }
 
 void GamePlaySceneGarden::stepLanded(int step) {
-    TaskFrame& f = frame();
-    if (step < Tin6) {
-        playEffect(kInBin, false);
-        f.pulse(kTins[step + 1]);
-        f.setReady(step + 1, true);
-    } else if (step == Tin6) {
-        f.setReady(Mow, true);
-        playEffect(kInBin, false);
-        f.node("tin6")->runAction(Sequence::create({
+    // The next tin pulses and is due (the frame readies it); after the sixth the mower is due.
+    playEffect(kInBin, false);
+    if (step == Tin6)
+        frame().node("tin6")->runAction(Sequence::create({
             DelayTime::create(0.5f),
             CallFunc::create([this] { binGoesAway(); }),
         }));
-    }
 }
 
 void GamePlaySceneGarden::stepDropped(int step) {
