@@ -13,6 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   fonts-dejavu-core
+  default-jdk-headless
 )
 content_packages=(python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame fonts-comic-neue)
 

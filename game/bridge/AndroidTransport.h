@@ -4,6 +4,8 @@
 #include "game/bridge/JniLayer.h"
 #include "game/bridge/MessageTransport.h"
 
+#include <thread>
+
 class AndroidTransport : public MessageTransport {
 public:
     static constexpr char kClassName[] = "com/zentrova/Lustrafel/AndroidNDKHelper";
@@ -13,6 +15,13 @@ public:
     // The environment of the thread that sends (the engine's main thread).
     explicit AndroidTransport(JniLayer& env) : env_(env) {}
     bool deliver(const std::string& jsonText) override;
+
+    // The thread that runs the engine's frames, named by the engine's back end.
+    // A message the Java side delivers on any other thread is handed to that
+    // thread whole and handled at the start of its next frame. While no thread
+    // is named, messages are handled on the thread that delivers them.
+    static void setEngineThread(std::thread::id id);
+    static bool onEngineThread();
 
 private:
     JniLayer& env_;

@@ -19,12 +19,11 @@ public:
     virtual ClassRef findClass(const char* name) = 0;
     virtual MethodRef getStaticMethodID(ClassRef cls, const char* name, const char* signature) = 0;
     virtual StringRef newStringUTF(const char* text) = 0;
-    // A static method taking one string and returning nothing.
-    virtual void callStaticVoidMethod(ClassRef cls, MethodRef method, StringRef argument) = 0;
-    // The text of a string argument; null when it cannot be read. Hand it back
-    // with releaseStringUTFChars.
-    virtual const char* getStringUTFChars(StringRef string) = 0;
-    virtual void releaseStringUTFChars(StringRef string, const char* chars) = 0;
+    // A static method taking one string and returning nothing. False when the
+    // method threw (the exception is cleared).
+    virtual bool callStaticVoidMethod(ClassRef cls, MethodRef method, StringRef argument) = 0;
+    // The text of a string argument as UTF-8; false when it cannot be read.
+    virtual bool readString(StringRef string, std::string& text) = 0;
     virtual void deleteLocalRef(void* ref) = 0;
 
     // How a native entry reaches the layer for the environment it was given:

@@ -11,6 +11,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,17 +36,16 @@ public:
         calls.push_back("newStringUTF " + label(s));
         return s;
     }
-    void callStaticVoidMethod(ClassRef cls, MethodRef method, StringRef argument) override {
+    bool callStaticVoidMethod(ClassRef cls, MethodRef method, StringRef argument) override {
         calls.push_back("callStaticVoidMethod " + label(cls) + (method == &method_ ? " method " : " ?? ") +
                         label(argument));
         received.push_back(strings[argument]);
+        return true;
     }
-    const char* getStringUTFChars(StringRef string) override {
-        calls.push_back("getStringUTFChars " + label(string));
-        return strings[string].c_str();
-    }
-    void releaseStringUTFChars(StringRef string, const char*) override {
-        calls.push_back("releaseStringUTFChars " + label(string));
+    bool readString(StringRef string, std::string& text) override {
+        calls.push_back("readString " + label(string));
+        text = strings[string];
+        return true;
     }
     void deleteLocalRef(void* ref) override {
         calls.push_back("deleteLocalRef " + label(ref));
@@ -88,8 +88,24 @@ protected:
     void TearDown() override {
         NDKHelper::setTransport(nullptr);
         NDKHelper::clearSelectors();
+        JniLayer::setAdapter(nullptr);
+        AndroidTransport::setEngineThread(std::thread::id());
     }
+
+    // A running scene with a node answering "onCloseReturn", and the adapter
+    // that finds the stand-in for the environment pointer the Java side passes.
+    void listenForClose(BridgeSelector selector) {
+        scene_ = engine::Scene::create();
+        session_.runScene(scene_.get());
+        session_.frames(1);
+        engine::Node* target = engine::Node::create();
+        scene_->addChild(target);
+        NDKHelper::AddSelector("AdSelectors", "onCloseReturn", std::move(selector), target);
+        JniLayer::setAdapter([this](JniLayer::EnvironmentRef env) -> JniLayer* { return env == &jni_ ? &jni_ : nullptr; });
+    }
+
     HeadlessSession session_;
+    engine::RefPtr<engine::Scene> scene_;
     RecordingJni jni_;
     AndroidTransport transport_{jni_};
 };
@@ -130,20 +146,11 @@ TEST_F(TransportTest, AMissingClassOrMethodDropsTheMessageSilently) {
 }
 
 TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
-    engine::RefPtr<engine::Scene> scene(engine::Scene::create());
-    session_.runScene(scene.get());
-    session_.frames(1);
-    engine::Node* target = engine::Node::create();
-    scene->addChild(target);
     std::vector<engine::Value> got;
-    NDKHelper::AddSelector("AdSelectors", "onCloseReturn",
-                           [&](engine::Node*, const engine::Value& params) { got.push_back(params); }, target);
-
-    // The Java side passes its environment pointer; the adapter finds our stand-in for it.
-    JniLayer::setAdapter([this](JniLayer::EnvironmentRef env) -> JniLayer* { return env == &jni_ ? &jni_ : nullptr; });
+    listenForClose([&](engine::Node*, const engine::Value& params) { got.push_back(params); });
     JniLayer::StringRef text = jni_.javaString(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"a":"b"}})");
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
-    EXPECT_EQ(jni_.calls, (std::vector<std::string>{"getStringUTFChars jstring1", "releaseStringUTFChars jstring1"}));
+    EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});
     EXPECT_EQ(session_.events("recv").size(), 1u);
     session_.frames(1);
     ASSERT_EQ(got.size(), 1u);
@@ -152,6 +159,26 @@ TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
     // A missing environment or string is ignored.
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(nullptr, nullptr, text);
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, nullptr);
-    EXPECT_EQ(jni_.calls.size(), 2u);
-    JniLayer::setAdapter(nullptr);
+    EXPECT_EQ(jni_.calls.size(), 1u);
+}
+
+TEST_F(TransportTest, AMessageFromAnotherThreadIsHandledWholeOnTheEngineThread) {
+    std::vector<std::thread::id> calledOn;
+    listenForClose([&](engine::Node*, const engine::Value&) { calledOn.push_back(std::this_thread::get_id()); });
+    AndroidTransport::setEngineThread(std::this_thread::get_id());
+
+    JniLayer::StringRef text = jni_.javaString(R"({"calling_method_name":"onCloseReturn"})");
+    std::thread platform([&] { Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text); });
+    platform.join();
+    // Only the text was read on the delivering thread; nothing was parsed there.
+    EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});
+    EXPECT_TRUE(session_.events("recv").empty());
+    session_.frames(1);
+    EXPECT_EQ(session_.events("recv").size(), 1u);
+    session_.frames(1);
+    EXPECT_EQ(calledOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+    // On the engine's own thread the message is parsed at once.
+    Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
+    EXPECT_EQ(session_.events("recv").size(), 2u);
 }

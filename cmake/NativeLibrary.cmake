@@ -1,0 +1,20 @@
+# The game's native part as the phone build loads it: one shared library,
+# liblustrafel_native.so, holding the engine, the game and the adapter over
+# the Java native interface (JNI_OnLoad installs it). Built when a JDK's jni.h
+# is at hand (Debian: default-jdk-headless).
+find_package(JNI QUIET)
+if(NOT JNI_FOUND OR CMAKE_VERSION VERSION_LESS 3.24)
+  message(STATUS "No JDK found: the native library and its Java test are not built")
+  return()
+endif()
+
+# The static parts go into a shared library whole, as the phone's would.
+set_target_properties(lustrafel_engine lustrafel_game PROPERTIES POSITION_INDEPENDENT_CODE ON)
+add_library(lustrafel_native SHARED ${CMAKE_SOURCE_DIR}/game/bridge/JniEnvLayer.cpp)
+target_include_directories(lustrafel_native PUBLIC ${JNI_INCLUDE_DIRS})
+target_link_libraries(lustrafel_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lustrafel_game>")
+target_link_options(lustrafel_native PRIVATE -Wl,--no-undefined)
+
+if(LUSTRAFEL_TESTS)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/jni ${CMAKE_BINARY_DIR}/tests/jni)
+endif()
