@@ -35,6 +35,7 @@ struct TaskBenchRow {
 
 const TaskBenchRow kRows[] = {
     {SceneId::GamePlaySceneHall, "paintSparkle"},
+    {SceneId::GamePlaySceneGarden, nullptr},
     // Each further task scene adds its row here.
 };
 
