@@ -504,8 +504,13 @@ def icon_matchbox(p, box, c, e):
 def icon_needle(p, box, c, e):
     P, B, w, h = box_map(box)
     lw = ol(w, h)
-    p.line([P(0.12, 0.92), P(0.86, 0.1)], fill=c, width=min(w, h) * 0.07)
-    p.ellipse(B(0.76, 0.02, 0.96, 0.2), outline=OUT, width=lw)
+    # a stout, outlined shaft, so that the needle reads on the cloth
+    shaft = max(5.0, min(w, h) * 0.16)
+    p.line([P(0.12, 0.92), P(0.86, 0.1)], fill=OUT, width=shaft + 2 * lw)
+    p.line([P(0.12, 0.92), P(0.86, 0.1)], fill=c, width=shaft)
+    p.line([P(0.3, 0.68), P(0.8, 0.14)], fill=shade(c, 1.5), width=max(1.5, shaft * 0.3))
+    p.ellipse(B(0.74, 0.0, 0.98, 0.22), fill=c, outline=OUT, width=lw)
+    p.ellipse(B(0.81, 0.06, 0.91, 0.16), fill="#ffffff")
     thread = e.get("thread", "#e8323c")
     p.line([P(0.86, 0.1), P(0.98, 0.3), P(0.8, 0.55), P(0.95, 0.8)], fill=thread, width=lw * 1.2)
 
@@ -1059,15 +1064,27 @@ def room_hall(p, w, h, e):
 
 def room_cake(p, w, h, e):
     wall, cloth = e.get("color", "#e7f4ff"), e.get("color2", "#ffffff")
-    wallpaper(p, (0, 0, w, h * 0.5), wall, shade(wall, 0.93), "diamonds")
+    # an evening wall, dark enough for the candle flames to glow on it
+    wallpaper(p, (0, 0, w, h * 0.5), wall, shade(wall, 1.18), "diamonds")
     room_floor_planks(p, (0, h * 0.5, w, h), "#c98e58")
-    # the long table with its cloth, seen from the front
-    p.rect((40, 120, 800, 560), fill=cloth, outline="#8ab4d8", width=5, r=30)
+    # the long table with its cloth, seen from the front; a coloured cloth, so
+    # that the white and yellow sparkles show on it
+    p.rect((40, 120, 800, 560), fill=cloth, outline=shade(cloth, 0.7), width=5, r=30)
+    for x in range(100, 800, 80):
+        p.line([(x, 126), (x, 498)], fill=shade(cloth, 0.94), width=14)
+    for y in range(170, 500, 80):
+        p.line([(46, y), (794, y)], fill=shade(cloth, 0.94), width=14)
+    # a pale lace hem, on which the grey webs below the table show
+    p.rect((40, 500, 800, 560), fill="#f6f1ff", outline=shade(cloth, 0.7), width=4, r=10)
     for x in range(60, 800, 40):
-        p.line([(x, 500), (x + 10, 560)], fill="#dde9f5", width=3)
-    p.rect((40, 500, 800, 560), fill="#f1f6fb", outline="#8ab4d8", width=4, r=10)
-    # chair at the left
-    p.rect((80, 200, 210, 360), fill="#b7724a", outline=OUT, width=4, r=16)
+        p.line([(x, 506), (x + 10, 556)], fill="#e4dcf7", width=3)
+    # a chair at the left, in front of the table: backrest, seat and legs
+    wood = "#b7724a"
+    for x in (92, 186):
+        p.rect((x, 380, x + 14, 450), fill=shade(wood, 0.8), outline=OUT, width=3, r=4)  # legs
+    p.rect((80, 200, 210, 360), fill=wood, outline=OUT, width=4, r=16)  # backrest
+    p.rect((98, 222, 192, 338), fill=shade(wood, 1.12), outline=shade(wood, 0.75), width=3, r=10)
+    p.rect((70, 352, 220, 384), fill=shade(wood, 0.9), outline=OUT, width=4, r=10)  # seat
     tool_panel(p, 888, h, top=610, bottom=20)
 
 
