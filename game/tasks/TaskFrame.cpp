@@ -128,6 +128,7 @@ void TaskFrame::checkKeys() {
         check("held", s.held);
         check("target", s.target);
         check("ring", s.ring);
+        if (s.marker && !timelines_.contains(s.marker)) badKey("marker (a scene-file row)", s.marker);
         check("tool sparkle", s.toolSparkle);
         check("second fade", s.secondFade);
         if (isDrag(s.kind) && (!s.held || !s.target)) badKey("drag step without a held thing or a target", "?");
@@ -252,6 +253,7 @@ void TaskFrame::enter() {
     for (const LayoutRow& row : layout_)
         if (!row.whenBuilt) add(row);
     if (info_.firstRing) turnRing(info_.firstRing, info_.firstRingPause);
+    if (!steps_.empty()) markDue(0);
 
     scene_.addSoundButton(info_.soundButtonAt.x, info_.soundButtonAt.y, &scene_);
 
@@ -363,6 +365,11 @@ void TaskFrame::stopTimeline(const std::string& key) {
     if (ActionTimeline* t = timeline(key)) t->gotoFrameAndPause(0);
 }
 
+void TaskFrame::markDue(int i) {
+    const StepRow& step = steps_[size_t(i)];
+    if (step.marker && step.markerAnimation) playTimeline(step.marker, step.markerAnimation, true);
+}
+
 void TaskFrame::leaveTo(SceneMove move, bool stopEffects) {
     scene_.playEffect(kSelection, false);
     // A neighbour that is not built yet starts nothing, and the scene stays playable.
@@ -397,6 +404,7 @@ void TaskFrame::touchBegan(Vec2 p, int touch) {
         const StepRow& step = steps_[size_t(i)];
         const Node* area = find(step.touchArea);
         if (!ready_[size_t(i)] || !area || !box(area).containsPoint(p)) continue;
+        if (step.marker) stopTimeline(step.marker);
         if (step.kind == StepKind::Tap) {
             scene_.playEffect(kSelection, false);
             scene_.stepTapped(i);
@@ -550,6 +558,7 @@ void TaskFrame::readyNext(int i) {
     if (step.pulses && step.held) pulse(step.held, step.pulse);
     // A ring that a sequence has already set turning keeps its own pause.
     if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, step.ringPause.value_or(info_.ringPause));
+    markDue(int(next));
 }
 
 void TaskFrame::drop(int i) {

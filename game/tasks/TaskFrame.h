@@ -13,7 +13,8 @@
 //   match's flame, say).
 // - From a hook or a sequence: setReady, turnRing / stopRing, showHand /
 //   hideHand, pulse / stopPulse, fadeIn / fadeOut, show / hide, restartBurst,
-//   playTimeline / stopTimeline for scene-file rows, timeline(key) for more.
+//   playTimeline / stopTimeline for scene-file rows, timeline(key) for more,
+//   markDue for a step marked by a timeline instead of a ring.
 // - complete() ends the chain (popup, buttons gone, the girl's closing visit
 //   unless the scene starts closingVisit() later itself).
 // - node(key) and its typed forms log and report a key that names no row,
@@ -101,6 +102,8 @@ public:
     // A scene-file row's animation; stopping goes to frame 0 and pauses there.
     void playTimeline(const std::string& key, const std::string& animation, bool loop);
     void stopTimeline(const std::string& key);
+    // The step's marker plays, looping: its tool is due.
+    void markDue(int step);
 
     // The end of the chain: the popup, and the girl's closing visit unless the
     // scene starts it itself.

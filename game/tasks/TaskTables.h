@@ -33,6 +33,10 @@
 //   means its layout position.
 // - Rings: `ringStopsOnPick` and `ringTurnsOnRelease` are separate; a ring set
 //   turning while its tool is in the hand waits until the tool is let go.
+// - Markers: instead of a ring, a step can name a scene-file row whose
+//   looping `markerAnimation` shows that its tool is due: played for the first
+//   step when the scene is entered, by TaskFrame::markDue and when the step
+//   before readies it; stopped (first frame, paused) when the step's test passes.
 // - Pulses: `pulses` with the values in `pulse` (also the release pulse).
 // - Going on: a finished rub step plays its `finishSound`, then the girl's
 //   `finishLine` (or the line first, with `finishLineFirst`); with
@@ -141,6 +145,8 @@ struct StepRow {
     std::optional<float> ringPause{};   // pause of that ring when it turns again (default: the scene's)
     bool ringStopsOnPick = true;
     bool ringTurnsOnRelease = true;
+    const char* marker = nullptr;       // scene-file row that marks the due tool instead of a ring
+    const char* markerAnimation = nullptr;
     bool pulses = false;                // an item pulses at home, again when released
     Pulse pulse{};
     bool staysWhileHeld = false;        // the held thing does not follow the finger

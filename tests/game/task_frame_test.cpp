@@ -105,7 +105,7 @@ const StepRow kDrillSteps[] = {
      .handAt = Vec2{359, 363}, .home = Vec2{786, 93}, .heldZ = 7, .pulses = true, .pulse = {0.3f, 1.1f, 1.0f},
      .staysWhileHeld = true, .lift = {361.5f, 257.5f}, .rest = {359, 363}, .restZ = 2,
      .restZAt = ZChange::AfterRest, .landingPause = 1, .placeSound = "sounds/completion.mp3"},
-    {.kind = StepKind::Tap, .touchArea = "button"},
+    {.kind = StepKind::Tap, .touchArea = "button", .marker = "repairButton", .markerAnimation = "wallRepairBtnAni"},
 };
 
 static_assert(std::size(kDrillSteps) == DrillStepCount);
@@ -451,6 +451,22 @@ TEST_F(TaskFrameTest, SceneFileRowsCarryTheirTimelinesAndChildrenAndBarsTakeThei
     EXPECT_EQ(bar->getPercentage(), 1);
     EXPECT_EQ(bar->getMidpoint(), Vec2(1, 0.5f));
     EXPECT_EQ(bar->getType(), ProgressTimer::Type::BAR);
+}
+
+TEST_F(TaskFrameTest, AMarkerPlaysWhileItsToolIsDueAndStopsAtItsFirstFrameWhenTapped) {
+    ActionTimeline* marker = frame().timeline("repairButton");
+    ASSERT_NE(marker, nullptr);
+    frame().stopTimeline("repairButton");
+    only(Finish);
+    frame().markDue(Finish);
+    EXPECT_TRUE(marker->isPlaying());
+    EXPECT_TRUE(marker->isLooping());
+    session->wait(0.3);
+    EXPECT_NE(marker->getCurrentFrame(), 0);
+    session->tap(at("button"));
+    EXPECT_FALSE(marker->isPlaying());
+    EXPECT_EQ(marker->getCurrentFrame(), 0);
+    EXPECT_TRUE(frame().badKeys().empty());
 }
 
 TEST_F(TaskFrameTest, ShowAndHideChangeTheVisibilityOfSeveralNodesAndLeaveTheirOpacity) {
