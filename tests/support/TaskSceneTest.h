@@ -1,0 +1,69 @@
+#pragma once
+// A task scene of the game played in-process on the shipped content pack,
+// started past its loading overlay, with the look-ups and counts that its
+// tests share.
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameScenes.h"
+#include "game/app/StoredSettings.h"
+#include "game/tasks/TaskScene.h"
+#include "runner/HeadlessSession.h"
+#include "LoadingOverlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+template <class SceneT>
+class TaskSceneTest : public ::testing::Test {
+protected:
+    using Phase = HeadlessSession::Phase;
+
+    void SetUp() override {
+        session = std::make_unique<HeadlessSession>();
+        registerGameScenes();
+        StoredSettings::writeStartValues();
+        session->runScene(SceneT::createScene());
+        session->frames(2);
+        engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+        scene = running && !running->getChildren().empty() ? dynamic_cast<SceneT*>(running->getChildren().front())
+                                                           : nullptr;
+        ASSERT_NE(scene, nullptr);
+        session->wait(pastLoadingOverlay()); // nothing answers under the overlay
+    }
+
+    TaskFrame& frame() { return scene->frame(); }
+    engine::Node* node(const char* key) { return frame().node(key); }
+    engine::Vec2 at(const char* key) { return node(key)->getPosition(); }
+    std::string texture(const char* key) { return frame().sprite(key)->getFileName(); }
+    // How often an effect (file and loop flag, as traced) has started.
+    size_t count(const std::string& effect) {
+        auto e = session->events("effect");
+        return size_t(std::count(e.begin(), e.end(), effect));
+    }
+    // The effects started since `from` (an index into the effects so far).
+    std::vector<std::string> effectsSince(size_t from) {
+        auto e = session->events("effect");
+        return {e.begin() + long(std::min(from, e.size())), e.end()};
+    }
+    // Jumps straight to a step, as if the chain had got there.
+    void only(int step) {
+        for (int i = 0; i < frame().stepCount(); ++i) frame().setReady(i, i == step);
+    }
+    std::vector<int> readySteps() {
+        std::vector<int> out;
+        for (int i = 0; i < frame().stepCount(); ++i)
+            if (frame().isReady(i)) out.push_back(i);
+        return out;
+    }
+    void moves(engine::Vec2 p, int n) {
+        for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
+    }
+
+    std::unique_ptr<HeadlessSession> session;
+    SceneT* scene = nullptr;
+};
