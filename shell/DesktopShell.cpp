@@ -8,6 +8,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/decor/PhotoFile.h"
 #include "shell/BannerStrip.h"
 #include "shell/InterstitialPlaceholder.h"
 #include "shell/ShellLabel.h"
@@ -15,15 +16,15 @@
 
 #include <jansson.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr char kFrameHook[] = "desktopShell";
-constexpr char kPhotoFile[] = "GalleryImageName.png";
 // A banner one tenth of the screen's height, as a phone banner in landscape.
 constexpr float kBannerDesignHeight = 64;
-constexpr int kNoticeZ = 10;  // below an interstitial, which covers everything
+constexpr int kNoticeZ = 10; // below an interstitial, which covers everything
 
 std::unique_ptr<DesktopShell>& current() {
     static std::unique_ptr<DesktopShell> shell;
@@ -73,8 +74,7 @@ void DesktopShell::uninstall() {
 DesktopShell* DesktopShell::instance() { return current().get(); }
 
 DesktopShell::DesktopShell(const ShellOptions& options)
-    : options_(options),
-      gallery_(options.picturesDir),
+    : options_(options), gallery_(options.picturesDir),
       links_(options.opener, [this](const std::string& url) { showStoreNotice(url); }) {}
 
 DesktopShell::~DesktopShell() = default;
@@ -188,8 +188,8 @@ bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2
     }
     if (phase == Phase::Ended || phase == Phase::Cancelled) {
         touchClaimed_ = false;
-        const bool close = phase == Phase::Ended && closePressed_ &&
-                           InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        const bool close =
+            phase == Phase::Ended && closePressed_ && InterstitialPlaceholder::closeButtonRect().containsPoint(design);
         closePressed_ = false;
         if (close) closeInterstitial();
     }
@@ -198,30 +198,42 @@ bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2
 
 void DesktopShell::closeInterstitial() {
     if (!interstitial_) return;
-    ++interstitialGeneration_;  // cancels the automatic close
+    ++interstitialGeneration_; // cancels the automatic close
     interstitial_->removeFromParent();
     interstitial_ = nullptr;
     CPPNativeCallHandler(incoming("onCloseReturn").c_str());
 }
 
 void DesktopShell::savePhoto() {
-    const std::string source = engine::FileUtils::instance().getWritablePath() + kPhotoFile;
+    const std::string source = engine::FileUtils::instance().getWritablePath() + PhotoFile::name;
     const std::string saved = gallery_.save(source);
-    if (saved.empty()) return;
+    if (saved.empty()) {
+        showNotice("The photo could not be saved");
+        return;
+    }
     lastSaved_ = saved;
     engine::log("photo saved to %s", saved.c_str());
+    showNotice("Photo saved: " + saved);
 }
 
 void DesktopShell::showStoreNotice(const std::string& url) {
     lastNotice_ = url;
+    showNotice("Store link: " + url);
+}
+
+void DesktopShell::showNotice(const std::string& text) {
+    lastNoticeText_ = text;
     if (notice_) notice_->removeFromParent();
     notice_ = engine::Node::create();
     notice_->setName("shellNotice");
+    engine::Label* label = makeShellLabel(text, 18);
+    // The panel grows with a long text (a folder path), centred on the screen.
+    const float width = std::min(940.0f, std::max(600.0f, label ? label->getContentSize().width + 40 : 0));
     auto* panel = engine::LayerColor::create({20, 24, 40, 220});
-    panel->setContentSize({600, 56});
-    panel->setPosition(180, 24);
+    panel->setContentSize({width, 56});
+    panel->setPosition(480 - width / 2, 24);
     notice_->addChild(panel, 0);
-    if (auto* label = makeShellLabel("Store link: " + url, 18)) {
+    if (label) {
         label->setPosition(480, 52);
         notice_->addChild(label, 1);
     }

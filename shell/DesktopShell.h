@@ -21,12 +21,12 @@ class Node;
 }
 
 struct ShellOptions {
-    bool ads = true;                   // false: banner and interstitial requests go unanswered
-    std::string picturesDir;           // default XDG pictures or ~/Pictures
-    double bannerDelay = 0.5;          // seconds before a banner request is answered
-    double interstitialAutoClose = 5;  // seconds an interstitial stays up unless closed
-    std::string opener = "xdg-open";   // program that opens web addresses
-    double noticeSeconds = 3;          // how long a store link's notice stays
+    bool ads = true;                  // false: banner and interstitial requests go unanswered
+    std::string picturesDir;          // default XDG pictures or ~/Pictures
+    double bannerDelay = 0.5;         // seconds before a banner request is answered
+    double interstitialAutoClose = 5; // seconds an interstitial stays up unless closed
+    std::string opener = "xdg-open";  // program that opens web addresses
+    double noticeSeconds = 3;         // how long a notice (a store link, a saved photo) stays
 };
 
 class DesktopShell : public MessageTransport {
@@ -52,6 +52,8 @@ public:
     void closeInterstitial();
     const std::string& lastSavedPhoto() const { return lastSaved_; }
     const std::string& lastStoreNotice() const { return lastNotice_; }
+    // The text of the last notice shown at the foot of the screen.
+    const std::string& lastNoticeText() const { return lastNoticeText_; }
     const std::string& picturesDir() const { return gallery_.picturesDir(); }
     engine::Node* rootNode() const { return root_.get(); }
     const LinkOpener& links() const { return links_; }
@@ -67,6 +69,7 @@ private:
     bool interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design);
     void savePhoto();
     void showStoreNotice(const std::string& url);
+    void showNotice(const std::string& text);
     void after(double seconds, std::function<void()> fn);
 
     ShellOptions options_;
@@ -84,4 +87,5 @@ private:
     bool closePressed_ = false;
     std::string lastSaved_;
     std::string lastNotice_;
+    std::string lastNoticeText_;
 };

@@ -6,6 +6,7 @@
 #include "game/app/Splash.h"
 #include "game/app/SceneOrder.h"
 #include "game/decor/GamePlaySceneDressUp.h"
+#include "game/decor/GamePlaySceneSnapShot.h"
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "game/tasks/GamePlaySceneTable.h"
@@ -21,4 +22,5 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return GamePlaySceneTable::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneSnapShot, [] { return GamePlaySceneSnapShot::createScene(); });
 }

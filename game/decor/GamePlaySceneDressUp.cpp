@@ -1,5 +1,7 @@
 #include "game/decor/GamePlaySceneDressUp.h"
 
+#include "game/decor/PhotoFile.h"
+
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
@@ -305,7 +307,7 @@ void GamePlaySceneDressUp::eventHandler(Ref*) {
         [self](bool succeeded, const std::string& file) {
             if (GamePlaySceneDressUp* scene = self.get()) scene->onScreenShot(succeeded, file);
         },
-        kPhotoFile);
+        PhotoFile::name);
 }
 
 void GamePlaySceneDressUp::onScreenShot(bool succeeded, const std::string&) {

@@ -25,7 +25,6 @@ public:
     static constexpr int kDesigns = 12; // designs per category
     static constexpr int kPageSize = 4; // thumbnails shown at once
     static constexpr float kEntryWidth = 170;
-    static constexpr char kPhotoFile[] = "GalleryImageName.png";
 
     bool init(engine::PhysicsWorld* world) override;
     void onEnter() override;

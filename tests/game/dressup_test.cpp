@@ -196,14 +196,13 @@ TEST_F(DressUpTest, ButtonsTakeTheirTouchesAndATouchElsewhereOnlySparklesAndTurn
     EXPECT_EQ(room->getCategory(), D::Frame);
 }
 
-TEST_F(DressUpTest, TheBackButtonLeadsNowhereWhileTheGardenIsNotBuilt) {
-    if (SceneOrder::exists(SceneId::GamePlaySceneGarden)) GTEST_SKIP() << "the garden exists";
-    session->tap({280, 555});
-    session->wait(1);
-    EXPECT_EQ(session->runningSceneName(), "GamePlaySceneDressUp");
+TEST_F(DressUpTest, TheBackButtonLeadsToTheGarden) {
+    session->touch(HeadlessSession::Phase::Down, {280, 555});
     EXPECT_EQ(count("sounds/selection.mp3"), 1u);
-    openCategory(D::Curtain); // still playable
-    EXPECT_NE(room->getStrip(), nullptr);
+    session->touch(HeadlessSession::Phase::Up, {280, 555});
+    openCategory(D::Wall); // no touch reaches the room during the fade
+    EXPECT_EQ(room->getStrip(), nullptr);
+    EXPECT_TRUE(session->awaitScene("GamePlaySceneGarden", 1));
 }
 
 TEST_F(DressUpTest, TheCameraHidesTheControlsAndCapturesTheFramedRoom) {
@@ -228,6 +227,9 @@ TEST_F(DressUpTest, TheCameraHidesTheControlsAndCapturesTheFramedRoom) {
     session->frames(1);
     EXPECT_EQ(session->events("capture").back(), "GalleryImageName.png ok");
     EXPECT_TRUE(std::filesystem::exists(FileUtils::instance().getWritablePath() + "GalleryImageName.png"));
+    // The photo scene follows through a fade of 0.8 s.
+    EXPECT_FALSE(session->awaitScene("GamePlaySceneSnapShot", 0.75));
+    EXPECT_TRUE(session->awaitScene("GamePlaySceneSnapShot", 0.1));
 }
 
 TEST_F(DressUpTest, AFailedCaptureGivesTheRoomBackAndTheCameraWorksAgain) {

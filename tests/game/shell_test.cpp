@@ -222,6 +222,9 @@ TEST_F(ShellTest, SavePhotoCopiesThePictureIntoThePicturesFolderUnderANewNameEac
         EXPECT_EQ(p.filename().string().rfind("Lustrafel-", 0), 0u);
     }
     EXPECT_EQ(DesktopShell::instance()->lastSavedPhoto().empty(), false);
+    // The player reads where the photo went.
+    EXPECT_EQ(DesktopShell::instance()->lastNoticeText(), "Photo saved: " + DesktopShell::instance()->lastSavedPhoto());
+    EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
 }
 
 TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
@@ -231,6 +234,7 @@ TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
     bool logged = false;
     for (const auto& line : session_.events("log")) logged |= line.rfind("gallery: no photo to save", 0) == 0;
     EXPECT_TRUE(logged);
+    EXPECT_EQ(DesktopShell::instance()->lastNoticeText(), "The photo could not be saved");
 }
 
 TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgument) {
