@@ -10,6 +10,7 @@
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "game/tasks/GamePlaySceneTable.h"
+#include "game/tasks/GamePlaySceneWall.h"
 
 // One line per scene class that exists; a scene class without a line here is
 // not built yet and is not started (SceneOrder::create logs it).
@@ -20,6 +21,7 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::GamePlaySceneSelection, [] { return GamePlaySceneSelection::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return GamePlaySceneTable::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneWall, [] { return GamePlaySceneWall::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSnapShot, [] { return GamePlaySceneSnapShot::createScene(); });
