@@ -1,7 +1,7 @@
 // The task scenes, one row each: the cost of building and entering a scene
 // and drawing its first frame, also as a ratio to decoding the same pictures
-// alone in the same run, and of one frame (steps and drawing) while a tool
-// sparkle and the completion burst run, in SDL's software renderer at
+// alone in the same run, and of one frame (steps and drawing) while the
+// scene's particles (a tool's sparkle, lit candles) and the completion burst run, in SDL's software renderer at
 // 960 x 640 (the median of seven runs).
 #include "engine/content/Texture2D.h"
 #include "engine/platform/Director.h"
@@ -19,6 +19,7 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -30,12 +31,15 @@ namespace {
 
 struct TaskBenchRow {
     SceneId scene;
-    const char* sparkle; // key of a tool sparkle kept running during the frame benchmark; null: none
+    // Keys of the scene's particle systems kept running during the frame
+    // benchmark (a tool's sparkle, lit candles); the rest null.
+    std::array<const char*, 5> sparkles{};
 };
 
 const TaskBenchRow kRows[] = {
     {SceneId::GamePlaySceneHall, "paintSparkle"},
     {SceneId::GamePlaySceneGarden, nullptr},
+    {SceneId::GamePlaySceneTable, {"flame1", "flame2", "flame3", "flame4", "matchFlame"}},
     // Each further task scene adds its row here.
 };
 
@@ -128,8 +132,9 @@ void FrameWithParticles(benchmark::State& state, TaskBenchRow row) {
     int frame = 0;
     for (auto _ : state) {
         if (frame++ % 30 == 0) {
-            // Keep the particle systems busy: the tool's sparkle and the burst.
-            if (auto* sparkle = row.sparkle ? scene->frame().particles(row.sparkle) : nullptr) sparkle->resetSystem();
+            // Keep the particle systems busy: the scene's own and the burst.
+            for (const char* key : row.sparkles)
+                if (auto* sparkle = key ? scene->frame().particles(key) : nullptr) sparkle->resetSystem();
             scene->frame().restartBurst();
         }
         session->frames(1);
