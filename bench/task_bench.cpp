@@ -34,12 +34,18 @@ struct TaskBenchRow {
     // Keys of the scene's particle systems kept running during the frame
     // benchmark (a tool's sparkle, lit candles); the rest null.
     std::array<const char*, 5> sparkles{};
+    // Brings the scene to where its particles show (null: as it is entered).
+    void (*prepare)(TaskFrame&) = nullptr;
 };
+
+// The wall paints inside its close-up, which is transparent until the brush is due.
+void showWallPaintView(TaskFrame& f) { f.fadeIn({"closeUp", "closeUpFrame", "closeUpWall", "brush"}, 0.001f); }
 
 const TaskBenchRow kRows[] = {
     {SceneId::GamePlaySceneHall, "paintSparkle"},
     {SceneId::GamePlaySceneGarden, nullptr},
     {SceneId::GamePlaySceneTable, {"flame1", "flame2", "flame3", "flame4", "matchFlame"}},
+    {SceneId::GamePlaySceneWall, {"paint"}, showWallPaintView},
     // Each further task scene adds its row here.
 };
 
@@ -128,6 +134,10 @@ void FrameWithParticles(benchmark::State& state, TaskBenchRow row) {
     if (!scene) {
         state.SkipWithError("the scene did not start");
         return;
+    }
+    if (row.prepare) {
+        row.prepare(scene->frame());
+        session->frames(2);
     }
     int frame = 0;
     for (auto _ : state) {
