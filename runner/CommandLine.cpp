@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace fs = std::filesystem;
 
 const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
@@ -20,7 +24,24 @@ bool parseUnsigned(const std::string& s, unsigned long long max, unsigned long l
     return out <= max;
 }
 
+// The installed pack, in the share folder beside the program's folder
+// (LUSTRAFEL_PACK_FROM_PROGRAM is the relative path the install rules set).
+std::string installedPack() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty()) return {};
+    const fs::path pack = (program.parent_path() / LUSTRAFEL_PACK_FROM_PROGRAM).lexically_normal();
+    return fs::is_directory(pack, ec) ? pack.string() : std::string();
+}
+
 } // namespace
+
+std::string CommandLine::packDir() const {
+    if (!assetsDir.empty()) return assetsDir;
+    const std::string installed = installedPack();
+    if (!installed.empty()) return installed;
+    return std::string(LUSTRAFEL_SOURCE_DIR) + "/assets";
+}
 
 bool CommandLine::parse(const std::vector<std::string>& args, std::string& error) {
     for (size_t i = 0; i < args.size(); ++i) {

@@ -25,6 +25,11 @@ struct CommandLine {
     bool help = false;
     bool version = false;
 
+    // The content pack: --assets when given, else the share folder of the
+    // installation the program runs from (PREFIX/bin/lustrafel finds
+    // PREFIX/share/lustrafel), else the source tree's pack (a build-tree run).
+    std::string packDir() const;
+
     // False with a message in `error` for an unknown flag or a bad value.
     bool parse(const std::vector<std::string>& args, std::string& error);
     static const char* usage();

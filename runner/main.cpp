@@ -36,7 +36,7 @@ int runHeadless(const CommandLine& cl) {
         return 2;
     }
     HeadlessSession::Options o;
-    o.assetsDir = cl.assetsDir;
+    o.assetsDir = cl.packDir();
     o.dataDir = cl.dataDir;
     o.windowWidth = cl.windowWidth;
     o.windowHeight = cl.windowHeight;
@@ -66,7 +66,7 @@ int runHeadless(const CommandLine& cl) {
 
 int runWindow(const CommandLine& cl) {
     engine::FileUtils& files = engine::FileUtils::instance();
-    files.setAssetsRoot(cl.assetsDir.empty() ? std::string(LUSTRAFEL_SOURCE_DIR) + "/assets" : cl.assetsDir);
+    files.setAssetsRoot(cl.packDir());
     if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
     if (cl.seedGiven) engine::Random::instance().seed(cl.seed);
     else engine::Random::instance().seed(uint32_t(std::random_device{}()));

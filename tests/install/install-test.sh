@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix (DESTDIR) and checks the result as
+# a desktop would see it: every file in its place, the menu entry and the
+# metadata valid, the installed program running without --assets from its
+# menu command and headless, the player's files in the user's folders and the
+# installed tree untouched.
+#   install-test.sh BUILD_DIR BUILD_TREE_PROGRAM APP_ID
+set -euo pipefail
+build=$1 build_program=$2 id=$3
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+root=$scratch/root
+fail() { echo "install-test: $*" >&2; exit 1; }
+
+DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
+program=$root/usr/bin/lustrafel
+share=$root/usr/share
+for f in "$program" "$share/lustrafel/LICENSE" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"; do
+  [[ -e $f ]] || fail "missing ${f#"$root"}"
+done
+for size in 16 24 32 48 64 128 256 512; do
+  icon=$share/icons/hicolor/${size}x${size}/apps/$id.png
+  [[ -f $icon ]] || fail "missing ${icon#"$root"}"
+done
+
+desktop-file-validate "$share/applications/$id.desktop" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
+  { cat "$scratch/appstream.log" >&2; fail "the metadata is not valid"; }
+
+snapshot() { (cd "$root" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
+snapshot >"$scratch/before"
+
+# Headless, from a folder of its own, with no --assets: the installed pack.
+cat >"$scratch/script" <<'SCRIPT'
+await-scene MainMenu 15
+tap 480 320
+wait 1
+SCRIPT
+(cd "$scratch" && "$program" --headless --strict-assets --script script --trace trace) ||
+  fail "the installed program's headless run failed"
+grep -q ' scene MainMenu$' "$scratch/trace" || fail "the headless run never reached the main menu"
+
+# The menu entry's command, as a new user starts it (a window on SDL's
+# dummy driver), with settings in the user's data folder.
+exec_line=$(sed -n 's/^Exec=//p' "$share/applications/$id.desktop")
+read -r -a command <<<"$exec_line"
+[[ ${command[0]} == lustrafel ]] || fail "the menu entry starts ${command[0]}, not lustrafel"
+command[0]=$program
+mkdir -p "$scratch/home"
+(cd "$scratch/home" && env -i PATH="$PATH" HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" \
+   XDG_CONFIG_HOME="$scratch/config" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+   ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
+   "${command[@]}" --quit-after 2 >"$scratch/window.log" 2>&1) ||
+  { tail -n 20 "$scratch/window.log" >&2; fail "the menu entry's command failed"; }
+[[ -n $(ls -A "$scratch/data/lustrafel" 2>/dev/null) ]] || fail "no settings in the user's data folder"
+[[ -z $(ls -A "$scratch/home") ]] || fail "files left in the home folder: $(ls -A "$scratch/home")"
+
+snapshot >"$scratch/after"
+diff -u "$scratch/before" "$scratch/after" >&2 || fail "the runs changed the installed tree"
+
+# The pack really is the installed one: take a picture away and the strict run misses it.
+rm "$share/lustrafel/scenes/splash/logo.png"
+status=0
+(cd "$scratch" && "$program" --headless --strict-assets --script script --trace /dev/null 2>/dev/null) || status=$?
+[[ $status -eq 3 ]] || fail "without one of its pictures the installed program ended with $status, not 3"
+
+# A build-tree run still finds the source tree's pack.
+(cd "$scratch" && "$build_program" --headless --strict-assets --script script --trace /dev/null) ||
+  fail "the build tree's program did not find its pack"
+echo "install-test: ok"
