@@ -8,6 +8,16 @@ using G = GamePlaySceneGarden;
 
 namespace {
 
+const char* const kGirlComes = "sounds/when-ever-girl-come-randomly-apply3.mp3";
+const char* const kSecondLine = "sounds/garden-cleaning/speaking/pick-things-from-floor-to-dustbin.mp3";
+const char* const kCompletion = "sounds/completion.mp3";
+const char* const kInBin = "sounds/hall-cleaning/put-in-dustbin.mp3";
+// The tools' button pictures, at home in the tool column.
+const char* const kCutterButton = "garden/Button/grassCutter.png";
+const char* const kShowerButton = "garden/Button/plantShower.png";
+const char* const kDusterButton = "garden/Button/dustRemover.png";
+const char* const kBrushButton = "table/Button/paint-brush.png";
+
 const TaskSceneInfo kInfo{
     .scene = SceneId::GamePlaySceneGarden,
     .sceneNumber = 5,
@@ -16,16 +26,11 @@ const TaskSceneInfo kInfo{
     .ringPause = 0.9f,
     .popupZ = 20,
     .popupDelay = 4.5f,
-    .closingLine = "sounds/when-ever-girl-come-randomly-apply3.mp3",
+    .closingLine = kGirlComes,
     .closingWait = 2.5f,
     .musicWhenBuilt = true,
     .musicWhenEntered = true,
 };
-
-const char* const kSecondLine = "sounds/garden-cleaning/speaking/pick-things-from-floor-to-dustbin.mp3";
-const char* const kCompletion = "sounds/completion.mp3";
-const char* const kInBin = "sounds/hall-cleaning/put-in-dustbin.mp3";
-const char* const kGirlComes = "sounds/when-ever-girl-come-randomly-apply3.mp3";
 
 const Vec2 kBinUp{786, 54};
 const Vec2 kBinGone{786, -446};
@@ -47,10 +52,10 @@ const LayoutRow kLayout[] = {
     {"ring2", R::Sprite, "garden/Button/ring.png", {72, 334}, 1},
     {"ring3", R::Sprite, "garden/Button/ring.png", {72, 204}, 1},
     {"ring4", R::Sprite, "garden/Button/ring.png", {72, 74}, 1},
-    {"cutter", R::Sprite, "garden/Button/grassCutter.png", {72, 464}, 1},
-    {"shower", R::Sprite, "garden/Button/plantShower.png", {72, 334}, 3},
-    {"duster", R::Sprite, "garden/Button/dustRemover.png", {72, 204}, 1},
-    {"brush", R::Sprite, "table/Button/paint-brush.png", {72, 74}, 1},
+    {"cutter", R::Sprite, kCutterButton, {72, 464}, 1},
+    {"shower", R::Sprite, kShowerButton, {72, 334}, 3},
+    {"duster", R::Sprite, kDusterButton, {72, 204}, 1},
+    {"brush", R::Sprite, kBrushButton, {72, 74}, 1},
     {"plant", R::Sprite, "garden/plant.png", {556.5f, 274}, 1},
     {"flowers", R::Sprite, "garden/flowers/0.png", {555, 331}, 1},
     {"dust1", R::Sprite, "garden/dust/1.png", {859, 177}, 1},
@@ -87,25 +92,25 @@ StepRow drop(const char* ring, const char* tool, const char* target, Vec2 hand, 
 }
 
 StepRow mower() {
-    return drop("ring1", "cutter", "hand", {205, 229}, "garden/grassCutter.png", "garden/Button/grassCutter.png",
+    return drop("ring1", "cutter", "hand", {205, 229}, "garden/grassCutter.png", kCutterButton,
                 "sounds/garden-cleaning/grass-machine.mp3");
 }
 
 StepRow shower(const char* target) {
-    return drop("ring2", "shower", target, {552, 327}, "garden/plantShower.png", "garden/Button/plantShower.png",
+    return drop("ring2", "shower", target, {552, 327}, "garden/plantShower.png", kShowerButton,
                 "sounds/garden-cleaning/water-sound.mp3");
 }
 
 StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring3", .held = "duster", .target = patch, .handAt = hand,
-            .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = "garden/Button/dustRemover.png",
+            .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = kDusterButton,
             .ring = "ring3", .rubSound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
             .finishLine = line, .finishLineFirst = true, .finishZ = 1};
 }
 
 StepRow paint(const char* stain, Vec2 hand, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
-            .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = "table/Button/paint-brush.png",
+            .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = kBrushButton,
             .ring = "ring4", .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
             .finishLine = line, .finishLineFirst = true};
 }
@@ -235,7 +240,7 @@ void GamePlaySceneGarden::mow() {
         }),
         DelayTime::create(0.5f),
         CallFunc::create([this, cutter] {
-            frame().sprite("cutter")->setTexture("garden/Button/grassCutter.png");
+            frame().sprite("cutter")->setTexture(kCutterButton);
             cutter->setPosition(frame().home("cutter"));
             frame().restartBurst();
         }),
@@ -277,7 +282,7 @@ void GamePlaySceneGarden::water(int step) {
         CallFunc::create([this, w, step, last, shower] {
             TaskFrame& fr = frame();
             if (w.grown) fr.sprite("flowers")->setTexture(w.grown);
-            fr.sprite("shower")->setTexture("garden/Button/plantShower.png");
+            fr.sprite("shower")->setTexture(kShowerButton);
             shower->setPosition(fr.home("shower"));
             if (!last) fr.setReady(step + 1, true);
         }),
