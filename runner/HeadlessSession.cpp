@@ -15,10 +15,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/NetworkWorkers.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/Promotion.h"
 
 #include <cmath>
 #include <cstdio>
@@ -95,7 +97,10 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
 }
 
 HeadlessSession::~HeadlessSession() {
+    // The feed of this run reports to nobody; its requests and downloads stop.
+    Promotion::destroyInstance();
     HttpClient::instance().shutdown();
+    NetworkWorkers::instance().shutdown();
     Director::destroyInstance();
     app_.reset();
     AudioPlayer::install(nullptr);
@@ -126,6 +131,11 @@ double HeadlessSession::interval() const { return Director::getInstance()->getAn
 
 void HeadlessSession::stepFrame() {
     // A frame's events carry the time the frame brings the game to.
+    // The network keeps in step with the virtual clock: a frame does not begin
+    // while a request or a download is in flight (each is bounded by its own
+    // time-outs and limits), so an answer always arrives in the frame after
+    // the one that asked, however fast or slow the server.
+    NetworkWorkers::instance().waitForIdle();
     Director* d = Director::getInstance();
     time_ += d->getAnimationInterval();
     if (d->isAnimating()) d->mainLoop(d->getAnimationInterval());

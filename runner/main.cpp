@@ -12,6 +12,7 @@
 #include "shell/DesktopShell.h"
 #include "engine/store/UserDefault.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/NetworkWorkers.h"
 
 #include <cstdio>
 #include <random>
@@ -90,6 +91,7 @@ int runWindow(const CommandLine& cl) {
     const int status = engine::SdlWindowPlatform::run(app, w);
     DesktopShell::uninstall();
     engine::HttpClient::instance().shutdown();
+    engine::NetworkWorkers::instance().shutdown(); // downloads too
     return status;
 }
 

@@ -72,7 +72,7 @@ void HttpClient::send(HttpRequest request, Callback callback, Node* owner) {
         HttpResponse response = fetch(request, context);
         if (context.cancelled()) return;
         context.deliver([this, id, response = std::move(response)] { finish(id, response); });
-    });
+    }, cancel_);
     remember(id, epoch, std::move(address), std::move(callback), owner);
 }
 
@@ -120,7 +120,10 @@ void HttpClient::finish(uint64_t id, const HttpResponse& response) {
 }
 
 void HttpClient::shutdown() {
-    NetworkWorkers::instance().shutdown();
+    // The workers stop at their next progress check; whatever they or the
+    // queue still hand over finds no pending entry and is dropped.
+    cancel_->store(true);
+    cancel_ = std::make_shared<std::atomic<bool>>(false);
     pending_.clear();
 }
 

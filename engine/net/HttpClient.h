@@ -8,8 +8,10 @@
 #include "engine/net/HttpRequest.h"
 #include "engine/net/HttpResponse.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 
@@ -37,8 +39,9 @@ public:
     // no server set it fails at once, as with no network: answered next frame.
     void sendToServer(const std::string& path, HttpRequest request, Callback callback, Node* owner = nullptr);
 
-    // Cancels every request and download in flight and drops their answers: no
-    // callback of them runs afterwards. The client may be used again.
+    // Cancels every web request in flight and drops their answers: no callback
+    // of them runs afterwards. Downloads (Downloader) go on. The client may be
+    // used again.
     void shutdown();
 
     HttpClient(const HttpClient&) = delete;
@@ -60,6 +63,8 @@ private:
     void finish(uint64_t id, const HttpResponse& response);
 
     std::string serverBase_;
+    // Read by this client's workers; replaced at every shutdown.
+    std::shared_ptr<std::atomic<bool>> cancel_ = std::make_shared<std::atomic<bool>>(false);
     std::unordered_map<uint64_t, Pending> pending_;
     uint64_t nextId_ = 1;
 };

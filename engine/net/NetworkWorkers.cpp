@@ -17,7 +17,9 @@ bool NetworkWorkers::Context::cancelled() const {
     return owner_->stopping_.load() || (cancel_ && cancel_->load());
 }
 
-void NetworkWorkers::Context::deliver(std::function<void()> fn) const { owner_->post(epoch_, std::move(fn)); }
+void NetworkWorkers::Context::deliver(std::function<void()> fn) const {
+    owner_->post(epoch_, order_, std::move(fn));
+}
 
 NetworkWorkers& NetworkWorkers::instance() {
     static NetworkWorkers workers;
@@ -55,7 +57,7 @@ uint64_t NetworkWorkers::run(Job job, CancelFlag cancel) {
     reapFinished();
     const uint64_t epoch = ensureFrameHook();
     auto done = std::make_shared<std::atomic<bool>>(false);
-    Context context(this, epoch, std::move(cancel));
+    Context context(this, epoch, nextOrder_++, std::move(cancel));
     std::thread t([job = std::move(job), context = std::move(context), done]() mutable {
         job(context);
         job = nullptr; // release what the job holds before the thread is marked done
@@ -67,17 +69,17 @@ uint64_t NetworkWorkers::run(Job job, CancelFlag cancel) {
 
 uint64_t NetworkWorkers::deliverNextFrame(std::function<void()> fn) {
     const uint64_t epoch = ensureFrameHook();
-    post(epoch, std::move(fn));
+    post(epoch, nextOrder_++, std::move(fn));
     return epoch;
 }
 
-void NetworkWorkers::post(uint64_t epoch, std::function<void()> fn) {
+void NetworkWorkers::post(uint64_t epoch, uint64_t order, std::function<void()> fn) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (epoch != epoch_) {
         lock.unlock();
         return; // shut down or moved to a new director since the job started; fn dies here
     }
-    results_.push_back(Result{epoch, std::move(fn)});
+    results_.push_back(Result{epoch, order, std::move(fn)});
 }
 
 void NetworkWorkers::deliverResults() {
@@ -88,6 +90,9 @@ void NetworkWorkers::deliverResults() {
         ready.swap(results_);
         epoch = epoch_;
     }
+    // Whichever worker finished first, a frame hands its results over in the
+    // order the jobs were started (a job's own results keep their order).
+    std::stable_sort(ready.begin(), ready.end(), [](const Result& a, const Result& b) { return a.order < b.order; });
     for (Result& r : ready) {
         // A result may shut the network down; the rest of the batch is then dropped.
         if (r.epoch != epoch || epoch != epoch_) break;
@@ -99,6 +104,16 @@ void NetworkWorkers::reapFinished() {
     auto finished = std::partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.done->load(); });
     for (auto it = finished; it != workers_.end(); ++it) it->thread.join();
     workers_.erase(finished, workers_.end());
+}
+
+void NetworkWorkers::waitForIdle() {
+    for (Worker& w : workers_) w.thread.join();
+    workers_.clear();
+}
+
+size_t NetworkWorkers::inFlight() {
+    reapFinished();
+    return workers_.size();
 }
 
 void NetworkWorkers::joinAll() {

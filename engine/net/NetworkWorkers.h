@@ -28,10 +28,11 @@ public:
 
     private:
         friend class NetworkWorkers;
-        Context(NetworkWorkers* owner, uint64_t epoch, CancelFlag cancel)
-            : owner_(owner), epoch_(epoch), cancel_(std::move(cancel)) {}
+        Context(NetworkWorkers* owner, uint64_t epoch, uint64_t order, CancelFlag cancel)
+            : owner_(owner), epoch_(epoch), order_(order), cancel_(std::move(cancel)) {}
         NetworkWorkers* owner_;
         uint64_t epoch_;
+        uint64_t order_; // when the job was started
         CancelFlag cancel_;
     };
     using Job = std::function<void(const Context&)>;
@@ -49,6 +50,12 @@ public:
     // Main thread: cancels every job, waits for the workers and drops every
     // result not delivered yet. New jobs may be started afterwards.
     void shutdown();
+    // Main thread: waits until every job started so far has ended (each is
+    // bounded by its own time-outs and limits), so that all their results wait
+    // for the next frame. The headless runner calls it before every frame.
+    void waitForIdle();
+    // Main thread: jobs started and not ended yet.
+    size_t inFlight();
 
     NetworkWorkers(const NetworkWorkers&) = delete;
     NetworkWorkers& operator=(const NetworkWorkers&) = delete;
@@ -63,11 +70,12 @@ private:
     };
     struct Result {
         uint64_t epoch;
+        uint64_t order; // results of one frame run in the order their jobs were started
         std::function<void()> fn;
     };
 
     uint64_t ensureFrameHook();
-    void post(uint64_t epoch, std::function<void()> fn);
+    void post(uint64_t epoch, uint64_t order, std::function<void()> fn);
     void deliverResults();
     void reapFinished();
     void joinAll();
@@ -77,6 +85,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<Result> results_; // guarded by mutex_
     uint64_t epoch_ = 0;          // written on the main thread under mutex_
+    uint64_t nextOrder_ = 0;      // main thread
     std::weak_ptr<int> hookAlive_; // expires when the frame hook is gone
 };
 

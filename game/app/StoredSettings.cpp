@@ -84,3 +84,9 @@ int StoredSettings::readInt(std::string_view key) {
     const int fallback = e ? e->readDefault.intValue : 0;
     return engine::UserDefault::instance().getIntegerForKey(std::string(key), fallback);
 }
+
+std::string StoredSettings::readString(std::string_view key) {
+    const Entry* e = find(key);
+    const char* fallback = e ? e->readDefault.stringValue : "";
+    return engine::UserDefault::instance().getStringForKey(std::string(key), fallback);
+}

@@ -4,6 +4,7 @@
 // default its readers name.
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace StoredKey {
@@ -67,4 +68,5 @@ public:
     // Reads with the table's default (a key not in the table reads as false/0/"").
     static bool readBool(std::string_view key);
     static int readInt(std::string_view key);
+    static std::string readString(std::string_view key);
 };

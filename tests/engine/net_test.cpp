@@ -1,6 +1,8 @@
 #include "engine/net/Downloader.h"
 #include "engine/net/HttpClient.h"
+#include "engine/net/NetworkWorkers.h"
 
+#include "LoopbackServer.h"
 #include "TraceCapture.h"
 
 #include "engine/base/AutoreleasePool.h"
@@ -47,69 +49,7 @@ std::string readAll(const fs::path& p) {
     return ss.str();
 }
 
-// cpp-httplib's server on a free loopback port, run on its own thread. It
-// counts the requests it reads. A request under /silent/ is read and never
-// answered: its handler holds it (at most a minute) until the server stops.
-class LoopbackServer {
-public:
-    using Routes = std::function<void(httplib::Server&)>;
-
-    explicit LoopbackServer(const Routes& routes = nullptr) {
-        server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
-            ++requests_;
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-        server_.Get("/silent/.*", [this](const httplib::Request&, httplib::Response&) {
-            std::unique_lock<std::mutex> lock(mutex_);
-            released_.wait_for(lock, 60s, [this] { return stopping_; });
-        });
-        if (routes) routes(server_);
-        server_.set_keep_alive_timeout(1);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        if (port_ > 0) {
-            thread_ = std::thread([this] {
-                server_.listen_after_bind();
-                finished_ = true;
-            });
-        }
-    }
-    ~LoopbackServer() { stop(); }
-
-    // Afterwards the port refuses connections.
-    void stop() {
-        if (!thread_.joinable()) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-        }
-        released_.notify_all();
-        // Server::stop() does nothing before the listening loop has begun.
-        for (int i = 0; i < 5000 && !server_.is_running() && !finished_; ++i) std::this_thread::sleep_for(1ms);
-        server_.stop();
-        thread_.join();
-    }
-
-    int port() const { return port_; }
-    int requests() const { return requests_; }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
-private:
-    httplib::Server server_;
-    int port_ = 0;
-    std::atomic<int> requests_{0};
-    std::atomic<bool> finished_{false};
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool stopping_ = false; // guarded by mutex_
-    std::thread thread_;
-};
-
-// An address on a port nobody listens on any more.
-std::string refusedAddress(const std::string& path) {
-    LoopbackServer gone;
-    gone.stop();
-    return gone.url(path);
-}
+std::string refusedAddress(const std::string& path) { return LoopbackServer::refusedAddress(path); }
 
 class NetTest : public ::testing::Test {
 protected:
@@ -127,6 +67,7 @@ protected:
 
     void TearDown() override {
         HttpClient::instance().shutdown();
+        NetworkWorkers::instance().shutdown();
         HttpClient::instance().setServerBase("");
         server_.reset();
         Director::destroyInstance();
@@ -365,30 +306,73 @@ TEST_F(NetTest, ACallbackIsRunOnlyWhileItsOwnerLives) {
     }
 }
 
-TEST_F(NetTest, ShutdownCancelsWhatIsInFlightAndNoCallbackRunsAfterwards) {
+TEST_F(NetTest, ShutdownCancelsTheWebRequestsAndLeavesTheDownloadsRunning) {
     int late = 0;
     HttpRequest hanging;
     hanging.url = url("/silent/never");
     HttpClient::instance().send(hanging, [&](const HttpResponse&) { ++late; });
     HttpClient::instance().send(HttpRequest{url("/hello"), "quick"}, [&](const HttpResponse&) { ++late; });
     HttpClient::instance().send(HttpRequest{"ftp://x/y", "refused"}, [&](const HttpResponse&) { ++late; });
+    std::vector<std::string> arrived;
+    Downloader downloader;
+    downloader.onSuccess = [&](const std::string&, const std::string& path, const std::string&) {
+        arrived.push_back(fs::path(path).filename().string());
+    };
+    downloader.onError = [&](const std::string&, const DownloadUnit& unit, const std::string&) {
+        arrived.push_back("failed " + unit.customId);
+    };
+    downloader.startBatch({{url("/img/q/100"), (dir_ / "quick.png").string(), "quick"},
+                           {url("/img/r/200000"), (dir_ / "later.png").string(), "later"}},
+                          "batch");
+    // Give the quick answers time to arrive at the queue, but run no frame.
+    std::this_thread::sleep_for(200ms);
+
+    HttpClient::instance().shutdown();
+    ASSERT_TRUE(pumpUntil([&] { return arrived.size() == 2; }));
+    pumpFor(0.3);
+    EXPECT_EQ(late, 0) << "a web answer arrived after the shutdown";
+    std::sort(arrived.begin(), arrived.end());
+    EXPECT_EQ(arrived, (std::vector<std::string>{"later.png", "quick.png"}));
+    EXPECT_EQ(readAll(dir_ / "later.png"), payload(200000, 'r'));
+
+    // The client works again after a shutdown.
+    EXPECT_TRUE(getOne(url("/hello")).succeeded);
+}
+
+TEST_F(NetTest, ANetworkShutdownStopsDownloadsTooAndLeavesNoPartialFile) {
+    int late = 0;
     Downloader downloader;
     downloader.onSuccess = [&](const std::string&, const std::string&, const std::string&) { ++late; };
     downloader.onError = [&](const std::string&, const DownloadUnit&, const std::string&) { ++late; };
     downloader.startBatch({{url("/silent/img"), (dir_ / "a.png").string(), "a"},
                            {url("/img/q/100"), (dir_ / "quick.png").string(), "quick"}},
                           "batch");
-    // Give the quick answers time to arrive at the queue, but run no frame.
     std::this_thread::sleep_for(200ms);
-
-    HttpClient::instance().shutdown();
+    NetworkWorkers::instance().shutdown();
     pumpFor(0.5);
     EXPECT_EQ(late, 0);
     for (const std::string& name : filesInDir())
         EXPECT_EQ(name.find(".part-"), std::string::npos) << "a temporary download file was left behind";
+}
 
-    // The client works again after a shutdown.
-    EXPECT_TRUE(getOne(url("/hello")).succeeded);
+TEST_F(NetTest, WaitingForIdleBringsEveryAnswerToTheNextFrame) {
+    // However slow the server, once the workers are idle the answers of the
+    // requests made so far are all delivered by the very next frame.
+    int answered = 0;
+    Downloader downloader;
+    downloader.onSuccess = [&](const std::string&, const std::string&, const std::string&) { ++answered; };
+    for (int i = 0; i < 3; ++i) {
+        answered = 0;
+        HttpClient::instance().send(HttpRequest{url("/hello"), "a"}, [&](const HttpResponse&) { ++answered; });
+        HttpClient::instance().send(HttpRequest{url("/missing"), "b"}, [&](const HttpResponse&) { ++answered; });
+        downloader.startBatch({{url("/img/w/300000"), (dir_ / "w.png").string(), "w"}}, "batch");
+        EXPECT_GT(NetworkWorkers::instance().inFlight() + size_t(answered), 0u);
+        NetworkWorkers::instance().waitForIdle();
+        EXPECT_EQ(NetworkWorkers::instance().inFlight(), 0u);
+        EXPECT_EQ(answered, 0) << "answers wait for a frame";
+        frame();
+        EXPECT_EQ(answered, 3);
+    }
 }
 
 TEST_F(NetTest, PromotionRequestsNeedAServer) {
