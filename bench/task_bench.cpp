@@ -46,6 +46,7 @@ const TaskBenchRow kRows[] = {
     {SceneId::GamePlaySceneGarden, nullptr},
     {SceneId::GamePlaySceneTable, {"flame1", "flame2", "flame3", "flame4", "matchFlame"}},
     {SceneId::GamePlaySceneWall, {"paint"}, showWallPaintView},
+    {SceneId::GamePlaySceneTableClean, nullptr},
     // Each further task scene adds its row here.
 };
 

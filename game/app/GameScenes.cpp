@@ -10,6 +10,7 @@
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "game/tasks/GamePlaySceneTable.h"
+#include "game/tasks/GamePlaySceneTableClean.h"
 #include "game/tasks/GamePlaySceneWall.h"
 
 // One line per scene class that exists; a scene class without a line here is
@@ -22,6 +23,7 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return GamePlaySceneTable::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneWall, [] { return GamePlaySceneWall::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneTableClean, [] { return GamePlaySceneTableClean::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSnapShot, [] { return GamePlaySceneSnapShot::createScene(); });
