@@ -3,6 +3,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/GameScenes.h"
+#include "game/app/SceneOrder.h"
 #include "game/app/StoredSettings.h"
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "runner/HeadlessSession.h"
@@ -22,6 +24,7 @@ class GardenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         session = std::make_unique<HeadlessSession>();
+        registerGameScenes();
         StoredSettings::writeStartValues();
         session->runScene(GamePlaySceneGarden::createScene());
         session->frames(2);
@@ -352,6 +355,35 @@ TEST_F(GardenTest, AfterTheLastStainThePopupShowsFourAndAHalfSecondsLaterAsTheGi
     ASSERT_TRUE(shown);
     EXPECT_NEAR(*shown - finished, 4.5, 0.04);
     EXPECT_EQ(count("sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0"), 1u);
+}
+
+struct NeighbourCase {
+    const char* button;
+    SceneId leadsTo;
+};
+
+TEST_F(GardenTest, BackLeadsToTheDiningTableAndNextToTheDecorationOnceTheyExist) {
+    const NeighbourCase cases[] = {{"back", SceneId::GamePlaySceneTableClean}, {"next", SceneId::GamePlaySceneDressUp}};
+    for (const NeighbourCase& c : cases) {
+        SCOPED_TRACE(c.button);
+        if (session->runningSceneName() != "GamePlaySceneGarden") {
+            session->runScene(GamePlaySceneGarden::createScene());
+            ASSERT_TRUE(session->awaitScene("GamePlaySceneGarden", 2));
+            garden = dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
+            session->wait(pastLoadingOverlay());
+        }
+        const size_t clicks = count(kSelection);
+        session->tap(at(c.button));
+        EXPECT_EQ(count(kSelection), clicks + 1);
+        if (SceneOrder::exists(c.leadsTo)) {
+            EXPECT_TRUE(session->awaitScene(SceneOrder::className(c.leadsTo), 1.5));
+            continue;
+        }
+        // A neighbour not built yet starts nothing, and the garden plays on.
+        session->wait(1);
+        EXPECT_EQ(session->runningSceneName(), "GamePlaySceneGarden");
+        EXPECT_TRUE(frame().isReady(G::Tin1));
+    }
 }
 
 } // namespace
