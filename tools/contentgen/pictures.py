@@ -858,10 +858,13 @@ def icon_hammer(p, box, c, e):
 
 
 def icon_frames(p, box, c, e):
+    """Four framed pictures, two by two; `frames` gives [motif, accent, frame colour] for
+    top left, top right, bottom left and bottom right (the frame colour defaults to c)."""
     P, B, w, h = box_map(box)
-    for (b, m, col) in (((0.02, 0.05, 0.48, 0.45), "sun", "#ffb400"), ((0.52, 0.05, 0.98, 0.45), "heart", "#ff5a7a"),
-                        ((0.02, 0.55, 0.48, 0.95), "tree", "#58d36b"), ((0.52, 0.55, 0.98, 0.95), "star", "#3b8bff")):
-        icon_pictureframe(p, B(*b), c, {"motif": m, "accent": col})
+    cells = ((0.02, 0.05, 0.48, 0.45), (0.52, 0.05, 0.98, 0.45), (0.02, 0.55, 0.48, 0.95), (0.52, 0.55, 0.98, 0.95))
+    looks = e.get("frames", [["sun", "#ffb400"], ["heart", "#ff5a7a"], ["tree", "#58d36b"], ["star", "#3b8bff"]])
+    for b, look in zip(cells, looks):
+        icon_pictureframe(p, B(*b), look[2] if len(look) > 2 else c, {"motif": look[0], "accent": look[1]})
 
 
 def icon_coin(p, box, c, e):
@@ -1155,7 +1158,14 @@ def room_wall(p, w, h, e):
     wallpaper(p, (0, 0, w, h * 0.7), wall, shade(wall, 0.95), "bricks")
     p.rect((0, h * 0.68, w, h * 0.72), fill="#ffffff")
     room_floor_planks(p, (0, h * 0.72, w, h), "#c3895a")
-    p.rect((520, 330, 760, 470), fill="#c58b54", outline=OUT, width=4, r=10)
+    # a low cabinet with two drawers against the wall
+    for x in (536, 726):
+        p.rect((x, 450, x + 18, 474), fill="#8a5a32", outline=OUT, width=3, r=3)
+    p.rect((520, 336, 760, 456), fill="#c58b54", outline=OUT, width=4, r=10)
+    p.rect((510, 324, 770, 342), fill="#a8713f", outline=OUT, width=4, r=6)
+    for x0 in (534, 646):
+        p.rect((x0, 354, x0 + 100, 440), fill=shade("#c58b54", 1.12), outline=OUT, width=3, r=8)
+        p.circle(x0 + 50, 397, 7, fill="#ffd84a", outline=OUT, width=2)
     tool_panel(p, 38, h, top=490, bottom=30, width=84)
 
 
