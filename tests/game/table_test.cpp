@@ -298,3 +298,20 @@ TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLater
 }
 
 } // namespace
+
+namespace {
+
+// The hall's next button leads here, and this scene's next button to the wall.
+TEST(TableNeighbours, TheHallsNextLeadsHereAndThisNextLeadsToTheWall) {
+    HeadlessSession session;
+    registerGameScenes();
+    ASSERT_TRUE(session.launchGame("GamePlaySceneHall"));
+    session.wait(pastLoadingOverlay());
+    session.tap({880, 553});
+    ASSERT_TRUE(session.awaitScene("GamePlaySceneTable", 2));
+    session.wait(pastLoadingOverlay());
+    session.tap({740, 570});
+    EXPECT_TRUE(session.awaitScene("GamePlaySceneWall", 2));
+}
+
+} // namespace
