@@ -317,7 +317,10 @@ void GamePlaySceneWall::openPaintView() {
 }
 
 void GamePlaySceneWall::stepPicked(int step) {
-    if (step == Brush) frame().fadeOut({"room"});
+    if (step != Brush) return;
+    frame().fadeOut({"room"});
+    // Picking the brush up stops all its actions, its fade-in too: it is shown whole.
+    frame().node("brush")->setOpacity(255);
 }
 
 void GamePlaySceneWall::stepFinished(int step) {

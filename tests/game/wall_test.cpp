@@ -91,11 +91,13 @@ TEST_F(WallTest, TheBrushButtonAlsoTestsTheBrushButPaintingWaitsForTheBrushItsel
     EXPECT_FALSE(frame().isHeld(W::Brush));
     EXPECT_FALSE(node("hand")->isVisible());
     session->touch(Phase::Up, middle("brushButton"));
-    session->wait(1.2);
-    EXPECT_GT(node("brush")->getNumberOfRunningActions(), 0u); // pulsing
+    session->wait(0.4);
+    EXPECT_GT(node("brush")->getNumberOfRunningActions(), 0u); // pulsing, still fading in
+    EXPECT_LT(node("brush")->getOpacity(), 255);
 
     session->touch(Phase::Down, at("brush"));
     EXPECT_TRUE(frame().isHeld(W::Brush));
+    EXPECT_EQ(node("brush")->getOpacity(), 255); // not left half faded in
     EXPECT_TRUE(node("hand")->isVisible());
     EXPECT_EQ(at("hand"), Vec2(480, 320));
     EXPECT_EQ(node("brush")->getNumberOfRunningActions(), 0u); // the pulse ended
