@@ -53,4 +53,6 @@ if(LUSTRAFEL_TESTS)
   add_test(NAME install_into_scratch_prefix
            COMMAND ${CMAKE_SOURCE_DIR}/tests/install/install-test.sh ${CMAKE_BINARY_DIR}
                    $<TARGET_FILE:lustrafel> ${LUSTRAFEL_APP_ID})
+  add_test(NAME debian_package COMMAND ${CMAKE_SOURCE_DIR}/tests/install/package-test.sh ${CMAKE_BINARY_DIR}
+                                       ${LUSTRAFEL_APP_ID})
 endif()

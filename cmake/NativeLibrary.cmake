@@ -2,7 +2,8 @@
 # liblustrafel_native.so, holding the engine, the game and the adapter over
 # the Java native interface (JNI_OnLoad installs it). Built when a JDK's jni.h
 # is at hand (Debian: default-jdk-headless).
-find_package(JNI QUIET)
+# Only the headers are needed (the headless JDK has no AWT parts).
+find_package(JNI QUIET COMPONENTS JVM)
 if(NOT JNI_FOUND OR CMAKE_VERSION VERSION_LESS 3.24)
   message(STATUS "No JDK found: the native library and its Java test are not built")
   return()
@@ -13,7 +14,6 @@ set_target_properties(lustrafel_engine lustrafel_game PROPERTIES POSITION_INDEPE
 add_library(lustrafel_native SHARED ${CMAKE_SOURCE_DIR}/game/bridge/JniEnvLayer.cpp)
 target_include_directories(lustrafel_native PUBLIC ${JNI_INCLUDE_DIRS})
 target_link_libraries(lustrafel_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lustrafel_game>")
-target_link_options(lustrafel_native PRIVATE -Wl,--no-undefined)
 
 if(LUSTRAFEL_TESTS)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/jni ${CMAKE_BINARY_DIR}/tests/jni)

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Builds the Debian package from a build folder into a scratch folder and
+# checks what apt will see: the runtime dependencies and the installed layout.
+#   package-test.sh BUILD_DIR APP_ID
+set -euo pipefail
+build=$1 id=$2
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+fail() { echo "package-test: $*" >&2; exit 1; }
+
+(cd "$build" && cpack -G DEB -B "$scratch" >"$scratch/cpack.log" 2>&1) || { cat "$scratch/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$scratch"/lustrafel_*.deb)
+depends=$(dpkg-deb --field "$deb" Depends)
+for p in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libcurl4 libjansson4 \
+         libtinyxml2-9 fonts-dejavu-core; do
+  grep -Eq "(^|, )$p( |,|$)" <<<"$depends" || fail "the package does not depend on $p (Depends: $depends)"
+done
+[[ $(dpkg-deb --field "$deb" Section) == games ]] || fail "the package is not in the games section"
+dpkg-deb --contents "$deb" | awk '{print $6}' >"$scratch/files"
+for f in ./usr/bin/lustrafel ./usr/share/lustrafel/LICENSE ./usr/share/applications/$id.desktop \
+         ./usr/share/metainfo/$id.metainfo.xml ./usr/share/icons/hicolor/256x256/apps/$id.png; do
+  grep -qxF "$f" "$scratch/files" || fail "the package has no $f"
+done
+if grep -v -E '^\./(usr/|usr/(bin|share)/.*)?$' "$scratch/files" >&2; then fail "files outside /usr/bin and /usr/share"; fi
+echo "package-test: ok ($(du -h "$deb" | cut -f1); Depends: $depends)"
