@@ -167,6 +167,11 @@ GamePlaySceneTable* GamePlaySceneTable::create(PhysicsWorld* world) { return cre
 void GamePlaySceneTable::stepPicked(int step) {
     // The match comes out of its box.
     if (step == Match) frame().node("match")->setVisible(true);
+    // A needle taken up while the close-up still fades in: its ring, stopped
+    // with all it was doing, goes on fading in.
+    if (step == Needle)
+        if (Node* ring = frame().node("needleRing"); ring->getOpacity() < 255)
+            ring->runAction(FadeTo::create(1 - ring->getOpacity() / 255.0f, 255));
 }
 
 void GamePlaySceneTable::heldMoved(int step, Vec2) {

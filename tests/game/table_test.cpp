@@ -265,6 +265,22 @@ TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWork
     EXPECT_TRUE(session->awaitScene("GamePlaySceneHall", 2));
 }
 
+TEST_F(TableTest, ANeedleTakenUpWhileTheCloseUpFadesInLeavesItsRingFadingIn) {
+    only(T::MatchTap);
+    session->tap(at("match"));
+    session->wait(3.5);
+    ASSERT_EQ(readySteps(), std::vector<int>{T::Needle});
+    ASSERT_LT(node("needleRing")->getOpacity(), 128);
+    session->touch(Phase::Down, at("needle"));
+    EXPECT_FALSE(frame().isRingTurning("needleRing"));
+    session->wait(1);
+    EXPECT_EQ(node("needleRing")->getOpacity(), 255);
+    session->touch(Phase::Up, {480, 100});
+    EXPECT_TRUE(frame().isRingTurning("needleRing"));
+    EXPECT_EQ(at("needle"), Vec2(885, 307));
+    EXPECT_EQ(texture("needle"), "table1/table/needalButton.png");
+}
+
 TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLaterWhileTheGirlSpeaks) {
     only(T::Needle);
     session->touch(Phase::Down, at("needle"));
