@@ -1,7 +1,10 @@
 #include "game/app/OpeningFeed.h"
 
-#include "engine/base/Log.h"
+#include "game/bridge/Promotion.h"
+#include "game/bridge/mainAd.h"
 
-void OpeningFeed::startDownloads() { engine::log("promotion feed: not available in this build"); }
+void OpeningFeed::startDownloads() { Promotion::instance()->callForLinks(); }
 
-engine::Node* OpeningFeed::createPromotionLayer(engine::Layer*) { return nullptr; }
+engine::Node* OpeningFeed::createPromotionLayer(engine::Layer* mainMenu) {
+    return mainAd::createmainAd(nullptr, mainMenu);
+}

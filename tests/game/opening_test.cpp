@@ -109,6 +109,14 @@ protected:
         entered = *session.firstTime("scene", "MainMenu");
     }
     Vec2 eye() const { return menu->getLens()->getPosition(); }
+    // With no promotion server the privacy notice covers the play button; its OK closes it.
+    void closePrivacyNotice() {
+        Node* ok = menu->getPromotionLayer()->findDescendant("btnOk");
+        ASSERT_NE(ok, nullptr);
+        session.wait(1);
+        session.tap(ok->getParent()->convertToWorldSpace(ok->getPosition()));
+        session.wait(1);
+    }
     Vec2 centre(Node* n) const {
         const Rect box = n->getBoundingBox();
         return {box.getMidX(), box.getMidY()};
@@ -185,7 +193,7 @@ TEST_F(MainMenuTest, MoreFunOpensTheStoreSearchAndTheMenuGoesOn) {
 }
 
 TEST_F(MainMenuTest, PlaySquashesTheButtonAsksForABannerAndOpensTheLevelSelection) {
-    session.wait(1);
+    closePrivacyNotice();
     session.trace().clear();
     const Vec2 at = centre(menu->getPlayButton());
     session.tap(at);
@@ -202,7 +210,7 @@ TEST_F(MainMenuTest, PlaySquashesTheButtonAsksForABannerAndOpensTheLevelSelectio
 }
 
 TEST_F(MainMenuTest, AClosedTouchGateIgnoresEveryTouch) {
-    session.wait(1);
+    closePrivacyNotice();
     menu->disableSceneTouch();
     session.trace().clear();
     session.tap(centre(menu->getPlayButton()));

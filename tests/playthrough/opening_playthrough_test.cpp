@@ -1,5 +1,6 @@
 // A plain launch through the opening scenes to every level that exists, run
 // by the program itself on the shipped content pack; the trace is checked.
+#include "FeedServer.h"
 #include "RunProgram.h"
 #include "TestNames.h"
 #include "TestPaths.h"
@@ -96,5 +97,71 @@ TEST_P(OpeningPlaythrough, FromAPlainLaunchToTheLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, OpeningPlaythrough, ::testing::ValuesIn(kLevels), NameFromLabel());
+
+// The same launch with a loopback promotion server serving a good feed: the
+// splash fetches the texts and pictures, the main menu shows the promotion
+// panel and the new-apps tile, and the feed's timings drive the hall's overlay.
+TEST(OpeningWithAFeed, ThePanelsTheTileAndTheTimings) {
+    FeedServer server;
+    server.serveGoodFeed();
+    const std::string scriptFile = writeTempFile("opening-feed.script", R"(await-scene MainMenu 8
+wait 1.5
+dump
+# The back key sends the promotion panel away; then on to the hall.
+key back
+wait 1
+tap 371 161
+await-scene GamePlaySceneSelection 3
+wait 1.2
+tap 200 130
+await-scene GamePlaySceneHall 3
+wait 1
+)");
+    const std::string trace = writeTempFile("opening-feed.trace", "");
+    const auto run = runProgram({"--headless", "--strict-assets", "--assets", assetsDir(), "--promo-server",
+                                 server.base(), "--script", scriptFile, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto events = readTraceFile(trace);
+    const double menu = *firstEventTime(events, "scene", "MainMenu");
+
+    // The splash asked for both texts and downloaded the three pictures before the menu came.
+    for (const char* path : {FeedServer::kExitPath, FeedServer::kRulesPath}) {
+        const auto asked = firstEventTime(events, "http", std::string("GET ") + server.url(path));
+        ASSERT_TRUE(asked) << path;
+        EXPECT_LT(*asked, menu);
+    }
+    size_t downloads = 0;
+    for (const TraceEvent& e : events) downloads += e.kind == "download" && e.time < menu;
+    EXPECT_EQ(downloads, 3u);
+    for (const char* ready : {"downloadExitImageComplete", "downloadAdImageComplete", "downloadThumbImageComplete"})
+        EXPECT_TRUE(firstEventTime(events, "set", std::string(ready) + " true")) << ready;
+    for (const char* timing : {"useCase 3", "load 4", "show 2"}) EXPECT_TRUE(firstEventTime(events, "set", timing));
+
+    // On the main menu: the promotion panel slid in, the tile shows the thumbnail, the privacy button is there.
+    auto dumped = [&](const std::string& name) {
+        for (const TraceEvent& e : events)
+            if (e.kind == "dump" && e.details.rfind(name + " tex=", 0) == 0) return e.details; // indentation is trimmed
+        return std::string();
+    };
+    EXPECT_NE(dumped("ad").find("adImage.png pos=480,320"), std::string::npos) << dumped("ad");
+    EXPECT_NE(dumped("ad").find("visible=1"), std::string::npos);
+    EXPECT_NE(dumped("newImg").find("newImage.png"), std::string::npos) << dumped("newImg");
+    EXPECT_NE(dumped("newImg").find("opacity=255 visible=1"), std::string::npos);
+    EXPECT_NE(dumped("privacyBtn").find("visible=1"), std::string::npos);
+
+    // The feed's use case 3: the hall asks for its interstitial 0.2 s after the overlay is shown.
+    const double hall = *firstEventTime(events, "scene", "GamePlaySceneHall");
+    const auto prepared = firstEventTime(
+        events, "send",
+        R"({"calling_method_name":"requestAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})",
+        hall - 0.6);
+    const auto shown = firstEventTime(
+        events, "send",
+        R"({"calling_method_name":"loadAdMobInterstitial","calling_method_params":{"bundleid":"loadADMob"}})",
+        hall - 0.6);
+    ASSERT_TRUE(prepared && shown);
+    EXPECT_NEAR(*shown - *prepared, 0.2, 0.04);
+    expectCleanRun(events);
+}
 
 } // namespace
