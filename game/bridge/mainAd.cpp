@@ -15,6 +15,7 @@
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/Promotion.h"
 #include "game/bridge/StoreLink.h"
+#include "game/bridge/exitMenu.h"
 
 using namespace engine;
 
@@ -93,6 +94,11 @@ bool mainAd::init(Menu* menu, Layer* layer) {
                                [this](const HttpResponse& r) { onPromotionRules(r.succeeded && r.status == 200); },
                                this);
     }
+
+    // The exit dialog behind the back key; this layer hands the key on to it
+    // when no panel of its own is showing.
+    exitDialog = exitMenu::createDialog(hostMenu.get(), hostLayer);
+    if (exitDialog) addChild(exitDialog, 1);
 
     keyListener = EventListenerKeyboard::create();
     keyListener->onKeyReleased = [this](EventKeyboard::KeyCode code, Event*) { onKeyReleased(int(code)); };
@@ -222,6 +228,7 @@ void mainAd::slidePolicyOut() {
 }
 
 bool mainAd::onTouchBegan(Touch* touch, Event*) {
+    if (exitDialog && exitDialog->isOpen()) return false; // the dialog answers its own buttons
     const Vec2 p = touch->getLocation();
     bool claimed = false;
     // The panel's cross closes it without opening the store underneath.
@@ -269,6 +276,10 @@ void mainAd::onKeyReleased(int keyCode) {
     using Key = EventKeyboard::KeyCode;
     const auto code = Key(keyCode);
     if (code != Key::KEY_BACK && code != Key::KEY_ESCAPE && code != Key::KEY_BACKSPACE) return;
+    if (exitDialog && exitDialog->isOpen()) {
+        exitDialog->onBackKey();
+        return;
+    }
     if (adShowing) {
         slideAdOut();
         return;
@@ -277,4 +288,5 @@ void mainAd::onKeyReleased(int keyCode) {
         slidePolicyOut();
         return;
     }
+    if (exitDialog) exitDialog->onBackKey();
 }

@@ -19,6 +19,7 @@ class Menu;
 class Sprite;
 class Touch;
 } // namespace engine
+class exitMenu;
 
 class mainAd : public loadAd {
 public:
@@ -32,6 +33,7 @@ public:
 
     bool isPromotionShowing() const { return adShowing; }
     bool isPolicyShowing() const { return policyShowing; }
+    exitMenu* getExitDialog() const { return exitDialog; }
     bool isTileCycling() const { return tileCycling; }
     int getTileFrame() const { return tileFrame; }
     const std::string& getAdAppId() const { return adAppId; }
@@ -75,6 +77,7 @@ private:
     engine::Node* modalCross = nullptr;
     engine::Node* privacyLink = nullptr;
     engine::Node* okButton = nullptr;
+    exitMenu* exitDialog = nullptr; // a child of this layer
 
     bool switchA = false;
     bool switchB = false;

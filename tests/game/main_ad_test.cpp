@@ -11,6 +11,7 @@
 #include "game/app/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/Promotion.h"
+#include "game/bridge/exitMenu.h"
 #include "game/bridge/mainAd.h"
 #include "runner/HeadlessSession.h"
 
@@ -88,6 +89,16 @@ TEST_F(MainAdTest, WithNothingFetchedThePrivacyNoticeSlidesInAndOkTakesItAway) {
     session->wait(1.0);
     EXPECT_GT(panel("modal")->getPositionY(), 640.f) << "slid out of sight";
     EXPECT_TRUE(urls().empty());
+
+    // With no panel showing the back key opens the exit dialog; again, it closes.
+    ASSERT_NE(ad->getExitDialog(), nullptr);
+    session->key("back");
+    EXPECT_TRUE(ad->getExitDialog()->isOpen());
+    EXPECT_FALSE(StoredSettings::readBool(StoredKey::touchState));
+    session->key("escape");
+    EXPECT_FALSE(ad->getExitDialog()->isOpen());
+    session->wait(0.6);
+    EXPECT_TRUE(StoredSettings::readBool(StoredKey::touchState));
 }
 
 TEST_F(MainAdTest, AGoodFeedShowsThePanelAndATileThatCyclesThroughFourApps) {
