@@ -14,6 +14,7 @@
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/LevelUp.h"
+#include "game/bridge/exitMenu.h"
 #include "game/tasks/TaskScene.h"
 
 #include <algorithm>
@@ -263,7 +264,7 @@ void TaskFrame::enter() {
     band->setScale(9.8f, 10.0f);
     scene_.addChild(band, 20);
 
-    // The exit menu behind the back key is added here, at z 100, once it exists.
+    if (exitMenu* exit = exitMenu::createExitMenu(nullptr, &scene_)) scene_.addChild(exit, 100);
 
     scene_.loadInterAd(&scene_, nullptr);
 }

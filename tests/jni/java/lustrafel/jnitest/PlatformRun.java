@@ -53,7 +53,8 @@ public final class PlatformRun {
     private int run() throws InterruptedException {
         checks.isTrue(EngineHost.start(System.getProperty("lustrafel.assets"), "GamePlaySceneHall"), "the hall starts");
         EngineHost.frames(1);
-        checks.equal(List.of(HIDE, REQUEST_INTERSTITIAL), newlyReceived(), "the loading overlay's first messages");
+        // The exit menu shows the banner as it is built, then the loading overlay hides it.
+        checks.equal(List.of(SHOW, HIDE, REQUEST_INTERSTITIAL), newlyReceived(), "the loading overlay's first messages");
 
         // Nobody listens for the close yet: it is ignored.
         AndroidNDKHelper.send(CLOSE);
