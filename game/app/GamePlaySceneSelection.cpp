@@ -1,4 +1,5 @@
 #include "game/app/GamePlaySceneSelection.h"
+#include "game/bridge/exitMenu.h"
 
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/Actions.h"
@@ -94,7 +95,7 @@ bool GamePlaySceneSelection::init() {
         }),
     }));
 
-    // The exit menu behind the back key goes here, at z 100, with the home menu as its menu.
+    if (exitMenu* exit = exitMenu::createExitMenu(homeMenu, this)) addChild(exit, 100);
 
     BlackBand::addTo(this);
     return true;

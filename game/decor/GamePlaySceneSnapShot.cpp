@@ -1,4 +1,5 @@
 #include "game/decor/GamePlaySceneSnapShot.h"
+#include "game/bridge/exitMenu.h"
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
@@ -84,7 +85,7 @@ bool GamePlaySceneSnapShot::init() {
 
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
 
-    // The exit menu behind the back key is added here, for this scene's menu, at z 100.
+    if (exitMenu* exit = exitMenu::createExitMenu(menu.get(), this)) addChild(exit, 100);
 
     BlackBand::addTo(this);
     return true;
