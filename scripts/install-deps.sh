@@ -14,7 +14,7 @@ packages=(
   xvfb xauth
   fonts-dejavu-core
   default-jdk-headless
-  desktop-file-utils appstream dpkg-dev
+  desktop-file-utils appstream dpkg-dev file
 )
 content_packages=(python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame fonts-comic-neue)
 

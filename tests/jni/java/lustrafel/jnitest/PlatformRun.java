@@ -77,6 +77,7 @@ public final class PlatformRun {
             "[1,2]", "{}", "{\"calling_method_name\":5}", "{\"calling_method_params\":{\"bundleid\":\"7\"}}",
             "{\"calling_method_name\":\"nobodyListens\",\"calling_method_params\":{\"a\":\"b\"}}",
         };
+        AndroidNDKHelper.send(null);  // no string at all: skipped
         for (String text : broken) AndroidNDKHelper.send(text);
         for (String text : unheard) AndroidNDKHelper.send(text);
         EngineHost.frames(2);
