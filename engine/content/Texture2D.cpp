@@ -6,6 +6,7 @@
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
+#include <fstream>
 
 namespace engine {
 
@@ -19,6 +20,47 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
     SDL_FreeSurface(loaded);
     if (t) t->path_ = fullPath;
     return t;
+}
+
+namespace {
+// The width and height in a PNG file's header, when the file starts like one.
+bool pngSize(const std::string& path, int& width, int& height) {
+    unsigned char head[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+    auto be32 = [](const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
+    const uint32_t w = be32(head + 16), h = be32(head + 20);
+    // Sizes a decoder would refuse anyway are left to it.
+    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+} // namespace
+
+Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
+    int w = 0, h = 0;
+    if (!pngSize(fullPath, w, h)) return createWithImageFile(fullPath);
+    Texture2D* t = makeAutoreleased<Texture2D>();
+    t->width_ = w;
+    t->height_ = h;
+    t->path_ = fullPath;
+    t->deferred_ = true;
+    return t;
+}
+
+const std::vector<uint8_t>& Texture2D::pixels() const {
+    if (!deferred_) return rgba_;
+    deferred_ = false;
+    RefPtr<Texture2D> decoded(createWithImageFile(path_));
+    if (decoded && decoded->width_ == width_ && decoded->height_ == height_)
+        rgba_ = std::move(decoded->rgba_);
+    else if (decoded)
+        log("image %s changed its size since it was loaded; shown transparent", path_.c_str());
+    rgba_.resize(size_t(width_) * height_ * 4);
+    return rgba_;
 }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& what) {
@@ -51,7 +93,7 @@ Texture2D::~Texture2D() { dropBackendHandle(); }
 
 uint32_t Texture2D::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
-    const uint8_t* p = rgba_.data() + (size_t(y) * width_ + x) * 4;
+    const uint8_t* p = pixels().data() + (size_t(y) * width_ + x) * 4;
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 

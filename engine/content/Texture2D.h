@@ -1,6 +1,9 @@
 #pragma once
 // A picture in memory: RGBA pixels (straight alpha, rows from the top) and,
-// once a renderer has drawn it, that renderer's copy.
+// once a renderer has drawn it, that renderer's copy. A picture from a PNG
+// file can be made from the file's header alone: its size is known at once,
+// its pixels are decoded when first asked for (most pictures of a headless run
+// are never drawn).
 #include "engine/base/Ref.h"
 #include "engine/base/Size.h"
 
@@ -17,6 +20,10 @@ class Texture2D : public Ref {
 public:
     // Decodes a PNG (or any format SDL_image reads); null on failure (logged).
     static Texture2D* createWithImageFile(const std::string& fullPath);
+    // The same, but a PNG file is only decoded when its pixels are first asked
+    // for; null when the file does not exist. A file that then fails to decode
+    // is logged and shows as transparent.
+    static Texture2D* createWithImageFileDeferred(const std::string& fullPath);
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
     // Copies an SDL surface of any format (the caller keeps it); null on failure
     // (logged, naming `what`).
@@ -26,7 +33,8 @@ public:
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
-    const std::vector<uint8_t>& pixels() const { return rgba_; }
+    const std::vector<uint8_t>& pixels() const;
+    bool isDecoded() const { return !deferred_; }
     const std::string& getPath() const { return path_; }
     // RGBA of one pixel, (0,0) the top-left.
     uint32_t pixelAt(int x, int y) const;
@@ -40,7 +48,8 @@ private:
     friend struct RefFactory;
     Texture2D() = default;
     int width_ = 0, height_ = 0;
-    std::vector<uint8_t> rgba_;
+    mutable std::vector<uint8_t> rgba_;
+    mutable bool deferred_ = false; // rgba_ is still to be decoded from path_
     std::string path_;
     void* handle_ = nullptr;
     std::function<void(void*)> releaseHandle_;

@@ -10,7 +10,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (path.empty()) return nullptr;
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
-    Texture2D* t = Texture2D::createWithImageFile(path);
+    // Decoded when first drawn: a headless run draws only what it captures.
+    Texture2D* t = Texture2D::createWithImageFileDeferred(path);
     if (!t) return nullptr;
     textures_[path] = t;
     return t;
