@@ -91,7 +91,7 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
 
     Director* d = Director::getInstance();
     d->setOpenGLView(std::make_unique<GLView>("thisGame", Size(float(options_.windowWidth), float(options_.windowHeight))));
-    d->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
+    d->getOpenGLView()->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
     d->setRenderer(&backends_->renderer);
 }

@@ -1,11 +1,12 @@
 #include "game/app/BlackBand.h"
 
 #include "engine/scene/Sprite.h"
+#include "game/app/GameApp.h"
 
 engine::Sprite* BlackBand::addTo(engine::Node* layer) {
     engine::Sprite* band = engine::Sprite::create("black.png");
     band->setAnchorPoint({0, 0});
-    band->setPosition(0, 640);
+    band->setPosition(0, GameApp::kDesignHeight); // just above the design area
     band->setScale(9.8f, 10.0f);
     layer->addChild(band, 20);
     return band;

@@ -90,3 +90,15 @@ std::string StoredSettings::readString(std::string_view key) {
     const char* fallback = e ? e->readDefault.stringValue : "";
     return engine::UserDefault::instance().getStringForKey(std::string(key), fallback);
 }
+
+void StoredSettings::writeBool(std::string_view key, bool value) {
+    engine::UserDefault::instance().setBoolForKey(std::string(key), value);
+}
+
+void StoredSettings::writeInt(std::string_view key, int value) {
+    engine::UserDefault::instance().setIntegerForKey(std::string(key), value);
+}
+
+void StoredSettings::writeString(std::string_view key, std::string_view value) {
+    engine::UserDefault::instance().setStringForKey(std::string(key), std::string(value));
+}

@@ -69,4 +69,8 @@ public:
     static bool readBool(std::string_view key);
     static int readInt(std::string_view key);
     static std::string readString(std::string_view key);
+    // Writes one value.
+    static void writeBool(std::string_view key, bool value);
+    static void writeInt(std::string_view key, int value);
+    static void writeString(std::string_view key, std::string_view value);
 };

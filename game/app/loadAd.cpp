@@ -9,14 +9,13 @@
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "engine/store/UserDefault.h"
+#include "game/app/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
 
 using namespace engine;
 
 namespace {
 const char* const kAdGroup = "AdSelectors";
-Value bundleParams() { return Value(ValueMap{{"bundleid", Value("loadADMob")}}); }
 } // namespace
 
 void loadAd::loadInterAd(Layer* layer, Menu* menu) {
@@ -51,7 +50,7 @@ void loadAd::showImage() {
     stripPosition = Vec2(w * 0.5f, h * 0.5f - h * 34 / 100);
     panelPosition = Vec2(w * 0.5f, h * 0.5f + h * 13 / 100);
 
-    UserDefault::instance().setBoolForKey("isOnLoading", true);
+    StoredSettings::writeBool(StoredKey::isOnLoading, true);
     NDKHelper::SendMessageWithParams("hideAd", Value());
     host->setScaleY(1.0f);
 
@@ -112,10 +111,9 @@ void loadAd::showImage() {
     registerAdSelector("returnFromAD", &loadAd::returnFromAD);
     NDKHelper::SendMessageWithParams("requestAdMobInterstitial", bundleParams());
 
-    UserDefault& store = UserDefault::instance();
-    const int useCase = store.getIntegerForKey("useCase", 2);
-    const int load = store.getIntegerForKey("load", 5);
-    const int show = store.getIntegerForKey("show", 1);
+    const int useCase = StoredSettings::readInt(StoredKey::useCase);
+    const int load = StoredSettings::readInt(StoredKey::load);
+    const int show = StoredSettings::readInt(StoredKey::show);
 
     if (useCase == 3) {
         // Immediate request; the overlay closes right after it.
@@ -170,7 +168,7 @@ void loadAd::requestInterstitial() {
 }
 
 void loadAd::closeStepA() {
-    UserDefault::instance().setBoolForKey("isOnLoading", false);
+    StoredSettings::writeBool(StoredKey::isOnLoading, false);
     NDKHelper::SendMessageWithParams("showAd", Value());
 }
 
@@ -199,7 +197,7 @@ void loadAd::onCloseReturn(Node*, const Value&) {
     if (overlayUp)
         if (ProgressTimer* bar = progressBar.get()) bar->stopAllActions();
     setSceneScale(adLayer.get());
-    UserDefault::instance().setBoolForKey("isOnLoading", false);
+    StoredSettings::writeBool(StoredKey::isOnLoading, false);
     if (overlayUp) root->removeFromParentAndCleanup(true);
     if (Menu* menu = adMenu.get()) menu->setEnabled(true);
 }

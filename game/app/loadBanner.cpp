@@ -3,22 +3,16 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
-#include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
 
 using namespace engine;
 
-namespace {
-Value bundleParams() { return Value(ValueMap{{"bundleid", Value("loadADMob")}}); }
-} // namespace
-
 loadBanner::~loadBanner() { fitLayer = nullptr; }
 
 void loadBanner::setSceneScale(Layer* layer) {
-    UserDefault& store = UserDefault::instance();
-    const bool scaleY = store.getBoolForKey("scaleY", false);
-    const bool bannerAllowed = store.getBoolForKey("bannerAllowed", false);
+    const bool scaleY = StoredSettings::readBool(StoredKey::scaleY);
+    const bool bannerAllowed = StoredSettings::readBool(StoredKey::bannerAllowed);
     if (!scaleY) {
         if (bannerAllowed) {
             fitLayer = layer;
@@ -46,7 +40,7 @@ void loadBanner::setSceneScale(Layer* layer) {
 }
 
 void loadBanner::loadBannerAd(Layer* layer) {
-    if (!UserDefault::instance().getBoolForKey("scaleY", false)) {
+    if (!StoredSettings::readBool(StoredKey::scaleY)) {
         fitLayer = layer;
         setScale();
     } else {
@@ -72,6 +66,8 @@ void loadBanner::stretchBack(Layer* layer) {
 }
 
 void loadBanner::returnFromBanner(Node*, const Value&) {}
+
+Value loadBanner::bundleParams() { return Value(ValueMap{{"bundleid", Value("loadADMob")}}); }
 
 int loadBanner::deviceHeight() {
     // The design height through the view's vertical scale.

@@ -23,6 +23,9 @@ public:
     // Bridge callback of the banner request; nothing to do on this side.
     void returnFromBanner(engine::Node* node, const engine::Value& dictionary);
 
+    // The parameters of the banner and interstitial requests: {"bundleid": "loadADMob"}.
+    static engine::Value bundleParams();
+
     // The screen's height in device pixels: the view's vertical scale times the
     // window height, truncated.
     static int deviceHeight();

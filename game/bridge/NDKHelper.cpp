@@ -6,7 +6,6 @@
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
-#include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
 #include "game/app/loadBanner.h"
 #include "game/bridge/MessageTransport.h"
@@ -128,9 +127,8 @@ void takeBannerHeight(json_t* member) {
     const int height = json_is_string(member) ? parseDecimal(json_string_value(member)) : 0;
     const int deviceHeight = loadBanner::deviceHeight();
     if (!loadBanner::acceptsBannerHeight(height, deviceHeight)) return;
-    engine::UserDefault& store = engine::UserDefault::instance();
-    store.setIntegerForKey(StoredKey::adData, height);
-    store.setBoolForKey(StoredKey::scaleY, true);
+    StoredSettings::writeInt(StoredKey::adData, height);
+    StoredSettings::writeBool(StoredKey::scaleY, true);
     const float stored = float(StoredSettings::readInt(StoredKey::adData));
     const float scale = loadBanner::sceneScaleFor(stored, deviceHeight);
     engine::log("ad size form java %f", double(stored));

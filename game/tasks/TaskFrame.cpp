@@ -13,6 +13,7 @@
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/BlackBand.h"
 #include "game/app/LevelUp.h"
 #include "game/bridge/exitMenu.h"
 #include "game/tasks/TaskScene.h"
@@ -258,11 +259,7 @@ void TaskFrame::enter() {
 
     scene_.addSoundButton(info_.soundButtonAt.x, info_.soundButtonAt.y, &scene_);
 
-    Sprite* band = Sprite::create("black.png");
-    band->setAnchorPoint({0, 0});
-    band->setPosition(0, 640);
-    band->setScale(9.8f, 10.0f);
-    scene_.addChild(band, 20);
+    BlackBand::addTo(&scene_);
 
     if (exitMenu* exit = exitMenu::createExitMenu(nullptr, &scene_)) scene_.addChild(exit, 100);
 

@@ -9,7 +9,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
-#include "engine/store/UserDefault.h"
+#include "game/app/GameApp.h"
+#include "game/app/StoredSettings.h"
 
 #include <cmath>
 
@@ -18,8 +19,6 @@ using namespace engine;
 namespace {
 
 constexpr float kSceneFade = 0.5f;
-constexpr float kDesignWidth = 960.0f;
-constexpr float kDesignHeight = 640.0f;
 
 // One axis of the eye's move: the offset from rest towards `touch`, scaled so
 // that a touch on the far edge gives `range`. An eye lying on that edge has no
@@ -48,7 +47,7 @@ void sparkleHop(Sprite* sprite) {
 
 } // namespace
 
-Animations::Animations() { UserDefault::instance().setBoolForKey("touchState", true); }
+Animations::Animations() { StoredSettings::writeBool(StoredKey::touchState, true); }
 
 void Animations::runScene(Scene* scene) {
     if (!scene) {
@@ -60,11 +59,11 @@ void Animations::runScene(Scene* scene) {
 
 void Animations::runWithInterScene(Scene* scene) { runScene(scene); }
 
-void Animations::enableSceneTouch() { UserDefault::instance().setBoolForKey("touchState", true); }
+void Animations::enableSceneTouch() { StoredSettings::writeBool(StoredKey::touchState, true); }
 
-void Animations::disableSceneTouch() { UserDefault::instance().setBoolForKey("touchState", false); }
+void Animations::disableSceneTouch() { StoredSettings::writeBool(StoredKey::touchState, false); }
 
-bool Animations::isSceneTouchEnable() const { return UserDefault::instance().getBoolForKey("touchState", true); }
+bool Animations::isSceneTouchEnable() const { return StoredSettings::readBool(StoredKey::touchState); }
 
 Action* Animations::scaleUpDown(Node* node, float d, float s1, float s2) {
     if (!node) return nullptr;
@@ -92,8 +91,8 @@ void Animations::iMover(float range, Node* eye, Vec2 rest, Vec2 touch) {
     const Vec2 w = eye->convertToWorldSpace(eye->getPosition());
     log("eye position  = %f,%f", w.x, w.y);
     const int q = getQuardent(w, touch);
-    const Vec2 moved(rest.x + eyeOffset(range, w.x, touch.x, kDesignWidth),
-                     rest.y + eyeOffset(range, w.y, touch.y, kDesignHeight));
+    const Vec2 moved(rest.x + eyeOffset(range, w.x, touch.x, GameApp::kDesignWidth),
+                     rest.y + eyeOffset(range, w.y, touch.y, GameApp::kDesignHeight));
     eye->setPosition(moved);
     log("%d", q);
 }

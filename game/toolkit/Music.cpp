@@ -6,6 +6,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
+#include "game/app/StoredSettings.h"
 
 using namespace engine;
 
@@ -15,9 +16,9 @@ const char* const kSoundOffImage = "soundOff.png";
 } // namespace
 
 Music::Music() : store(&UserDefault::instance()) {
-    // Read without a default: a switch that was never written is off.
-    soundOn = store->getBoolForKey("soundState", false);
-    effectsOn = store->getBoolForKey("effectState", false);
+    // A switch that was never written is off.
+    soundOn = StoredSettings::readBool(StoredKey::soundState);
+    effectsOn = StoredSettings::readBool(StoredKey::effectState);
     AudioPlayer::instance().setBackgroundMusicVolume(soundOn ? 1.0f : 0.0f);
 }
 
@@ -64,15 +65,15 @@ void Music::addSoundButton(Vec2 position, Node* layer) {
 void Music::addSoundButton(float x, float y, Node* layer) { addSoundButton(Vec2(x, y), layer); }
 
 void Music::toggleSound() {
-    if (!store->getBoolForKey("touchState", true)) return;
+    if (!StoredSettings::readBool(StoredKey::touchState)) return;
     const char* image = nullptr;
     if (soundOn) {
-        store->setBoolForKey("soundState", false);
+        StoredSettings::writeBool(StoredKey::soundState, false);
         soundOn = false;
         AudioPlayer::instance().setBackgroundMusicVolume(0.0f);
         image = kSoundOffImage;
     } else {
-        store->setBoolForKey("soundState", true);
+        StoredSettings::writeBool(StoredKey::soundState, true);
         soundOn = true;
         AudioPlayer::instance().setBackgroundMusicVolume(1.0f);
         image = kSoundOnImage;

@@ -31,8 +31,6 @@ public:
 class AnimationsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop"})
-            FileUtils::instance().addSearchPath(path);
         UserDefault::instance().setBoolForKey("effectState", true);
         Scene* scene = Scene::create();
         layer = ToolkitLayer::create();

@@ -12,6 +12,7 @@
 #include "engine/store/UserDefault.h"
 #include "game/app/loadAd.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/app/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 #include "TouchCounter.h"
 
@@ -89,13 +90,7 @@ protected:
         options.windowWidth = width;
         options.windowHeight = height;
         session = std::make_unique<HeadlessSession>(options);
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop"})
-            FileUtils::instance().addSearchPath(path);
-        for (const auto& [key, value] : std::initializer_list<std::pair<const char*, int>>{
-                 {"useCase", 2}, {"load", 5}, {"show", 1}, {"adData", 0}})
-            store().setIntegerForKey(key, value);
-        store().setBoolForKey("scaleY", false);
-        store().setBoolForKey("bannerAllowed", false);
+        StoredSettings::writeStartValues(); // no banner known or allowed, the overlay's launch timings
         session->runScene(ChainLayer::createScene(&layer));
         session->frames(1);
         session->trace().clear();

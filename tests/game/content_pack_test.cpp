@@ -21,6 +21,8 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
+#include "game/app/GameApp.h"
+
 #include <gtest/gtest.h>
 #include <jansson.h>
 
@@ -42,7 +44,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // The search paths the game appends, in its order, after the assets folder itself.
-const std::vector<std::string> kSearchPaths = {"Armatures", "misc", "scenes", "sounds", "starsPop"};
+const std::vector<std::string> kSearchPaths(std::begin(GameApp::kSearchPaths), std::end(GameApp::kSearchPaths));
 const char* const kKinds[] = {"textures", "sheets", "particles", "scenes", "sounds", "fonts"};
 
 struct JsonDeleter {

@@ -34,8 +34,6 @@ std::string pictureOf(Node* image) {
 class MusicTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop"})
-            FileUtils::instance().addSearchPath(path);
         store().setBoolForKey("soundState", true);
         store().setBoolForKey("effectState", true);
         store().setBoolForKey("touchState", true);

@@ -35,8 +35,6 @@ protected:
     void SetUp() override {
         SceneOrder::clearFactories();
         NDKHelper::clearSelectors();
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop"})
-            FileUtils::instance().addSearchPath(path);
     }
     void TearDown() override { SceneOrder::clearFactories(); }
 
