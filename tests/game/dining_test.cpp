@@ -101,7 +101,9 @@ TEST_F(DiningTest, EachRubTakes206MovesAndTouchesOnlyItsOwnDirt) {
         EXPECT_EQ(opacity(c.other), 255);
         moves(at(c.target), 205);
         EXPECT_EQ(opacity(c.target), 50);
-        if (c.step == T::Puddle) EXPECT_EQ(opacity("puddleEdge"), 50); // fades in step
+        if (c.step == T::Puddle) {
+            EXPECT_EQ(opacity("puddleEdge"), 50); // fades in step
+        }
         EXPECT_TRUE(frame().isReady(c.step));
         moves(at(c.target), 1);
         EXPECT_EQ(opacity(c.target), 0);
