@@ -110,6 +110,7 @@ public:
     void complete();
     void closingVisit();
 
+    const TaskSceneInfo& info() const { return info_; }
     Girl& girl() { return girl_; }
     engine::Node* levelCompleteNode() const { return levelComplete_.get(); }
     bool isRubSoundOn() const { return rubSoundOn_; }
