@@ -2,7 +2,7 @@
 // by a loopback promotion server: opening and closing, the banner, the scene's
 // scale, its menu and the touch gate, the store pages of the tiles and the
 // rate button, touches reaching the scene, and "yes" ending the game.
-#include "FeedServer.h"
+#include "FeedTest.h"
 #include "TouchCounter.h"
 
 #include "engine/content/FileUtils.h"
@@ -29,10 +29,6 @@ using namespace engine;
 
 namespace {
 
-struct LinkApp : Application {
-    bool applicationDidFinishLaunching() override { return true; }
-};
-
 class HostLayer : public loadAd {
 public:
     HostLayer() = default;
@@ -43,40 +39,27 @@ const std::string kHideAd = R"({"calling_method_name":"hideAd"})";
 
 // Where the buttons lie once a panel has slid in.
 constexpr Vec2 kPlainYes{360, 225}, kPlainNo{600, 225};
-constexpr Vec2 kPromoYes{330, 150}, kPromoNo{630, 150}, kRate{480, 230}, kTile0{370, 340}, kTile1{590, 340};
+constexpr Vec2 kRate{480, 230}, kTile0{370, 340}, kTile1{590, 340};
 
 UserDefault& store() { return UserDefault::instance(); }
 
-class ExitMenuTest : public ::testing::Test {
+class ExitMenuTest : public FeedTest {
 protected:
-    void TearDown() override {
-        session.reset();
-        NDKHelper::clearSelectors();
-    }
-
-    // A run whose feed has had its time, then a scene with a menu, a touch
-    // counter at the back and the exit menu at z 100.
+    // A run whose feed has had its time, showing a scene with a menu and a
+    // touch counter at the back.
     void start(bool feed) {
-        HeadlessSession::Options o;
-        o.promoServer = feed ? server.base() : "";
-        session = std::make_unique<HeadlessSession>(o);
-        for (const char* path : {"Armatures", "misc", "scenes", "sounds", "starsPop"})
-            FileUtils::instance().addSearchPath(path);
-        StoredSettings::writeStartValues();
-        StoredSettings::writeSplashStartValues();
+        startRun(feed ? server.base() : "", [this] {
+            Scene* scene = Scene::create();
+            host = makeAutoreleased<HostLayer>();
+            host->init();
+            scene->addChild(host);
+            addBeganTouchCounter(host, sceneTouches, BeganTouch::Take);
+            menu = Menu::create();
+            host->addChild(menu, 5);
+            return scene;
+        });
         store().setBoolForKey(StoredKey::isOnMain, false);
         store().setBoolForKey(StoredKey::isOnLoading, false);
-        Scene* scene = Scene::create();
-        host = makeAutoreleased<HostLayer>();
-        host->init();
-        scene->addChild(host);
-        addBeganTouchCounter(host, sceneTouches, BeganTouch::Take);
-        menu = Menu::create();
-        host->addChild(menu, 5);
-        session->runScene(scene);
-        session->frames(1);
-        Promotion::instance()->callForLinks();
-        session->frames(4);
     }
     void build() {
         exit = exitMenu::createExitMenu(menu, host);
@@ -99,8 +82,6 @@ protected:
         }
         ADD_FAILURE() << "row " << row << " never drawn";
     }
-    std::vector<std::string> sends() const { return session->events("send"); }
-    std::vector<std::string> urls() const { return session->events("url"); }
     bool gateOpen() const { return StoredSettings::readBool(StoredKey::touchState); }
     Node* text() const {
         for (Node* c : exit->getChildren())
@@ -108,9 +89,6 @@ protected:
         return nullptr;
     }
 
-    FeedServer server;
-    LinkApp app;
-    std::unique_ptr<HeadlessSession> session;
     HostLayer* host = nullptr;
     Menu* menu = nullptr;
     exitMenu* exit = nullptr;

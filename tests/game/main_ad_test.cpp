@@ -1,7 +1,7 @@
 // The promotion layer over the main menu, fed by a loopback promotion server:
 // the privacy notice of the plain form, the promotion panel, the new-apps tile
 // and its cycling, the store links and the back key.
-#include "FeedServer.h"
+#include "FeedTest.h"
 
 #include "engine/platform/Application.h"
 #include "engine/scene/Layer.h"
@@ -24,39 +24,22 @@ using namespace engine;
 
 namespace {
 
-// Opens links for the scripted taps (traced as "url").
-struct LinkApp : Application {
-    bool applicationDidFinishLaunching() override { return true; }
-};
-
 constexpr Vec2 kPanelCentre{480, 320};
 constexpr Vec2 kPanelCross{695, 455};  // the cross at the panel's top right
 constexpr Vec2 kTile{880, 470};
 constexpr Vec2 kPrivacyButton{75, 612};
 constexpr Vec2 kOkButton{480, 205};    // "btnOk" of the privacy notice
 
-class MainAdTest : public ::testing::Test {
+class MainAdTest : public FeedTest {
 protected:
-    void TearDown() override {
-        session.reset();
-        NDKHelper::clearSelectors();
-    }
-
-    // A run whose feed has gone as far as `serve` lets it, then a host layer
-    // with the promotion layer on it.
+    // A run whose feed has had its time, showing a host layer.
     void start(bool feed) {
-        HeadlessSession::Options o;
-        o.promoServer = feed ? server.base() : "";
-        session = std::make_unique<HeadlessSession>(o);
-        StoredSettings::writeStartValues();
-        StoredSettings::writeSplashStartValues();
-        Scene* scene = Scene::create();
-        host = Layer::create();
-        scene->addChild(host);
-        session->runScene(scene);
-        session->frames(1);
-        Promotion::instance()->callForLinks();
-        session->frames(4);
+        startRun(feed ? server.base() : "", [this] {
+            Scene* scene = Scene::create();
+            host = Layer::create();
+            scene->addChild(host);
+            return scene;
+        });
     }
     void build() {
         UserDefault::instance().setBoolForKey(StoredKey::isOnMain, true);
@@ -65,11 +48,7 @@ protected:
         session->trace().clear();
     }
     Node* panel(const char* name) const { return ad->getChildByName("mainAd")->getChildByName(name); }
-    std::vector<std::string> urls() const { return session->events("url"); }
 
-    FeedServer server;
-    LinkApp app;
-    std::unique_ptr<HeadlessSession> session;
     Layer* host = nullptr;
     mainAd* ad = nullptr;
 };

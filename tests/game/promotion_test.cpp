@@ -2,7 +2,7 @@
 // the three pictures, the ready flags and the interstitial timings, and every
 // way the server can fail. Each failure ends in the plain fallback, with the
 // store whole and no file in the writable folder that did not arrive whole.
-#include "FeedServer.h"
+#include "FeedTest.h"
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
@@ -55,7 +55,7 @@ FeedState feedState() {
             StoredSettings::readInt(StoredKey::show)};
 }
 
-class PromotionTest : public ::testing::Test {
+class PromotionTest : public FeedTest {
 protected:
     void SetUp() override {
         Promotion::Limits fast;
@@ -65,26 +65,13 @@ protected:
         Promotion::setLimits(fast);
     }
     void TearDown() override {
-        session.reset();
+        FeedTest::TearDown();
         Promotion::setLimits(Promotion::Limits{});
     }
 
-    // A fresh run against `base` with the launch's and the splash's start values.
-    void start(const std::string& base) {
-        session.reset();
-        HeadlessSession::Options o;
-        o.promoServer = base;
-        session = std::make_unique<HeadlessSession>(o);
-        StoredSettings::writeStartValues();
-        StoredSettings::writeSplashStartValues();
-        session->runScene(Scene::create());
-        session->frames(1);
-    }
-    // The splash's start of the feed, then enough frames for texts and pictures.
+    // The splash's start of the feed against `base`, with frames for texts and pictures.
     void runFeed(const std::string& base) {
-        start(base);
-        Promotion::instance()->callForLinks();
-        session->frames(4);
+        startRun(base, [] { return Scene::create(); });
     }
 
     std::vector<std::string> files() const {
@@ -119,8 +106,6 @@ protected:
         expectStoreWhole();
     }
 
-    FeedServer server;
-    std::unique_ptr<HeadlessSession> session;
 };
 
 TEST_F(PromotionTest, AGoodFeedStoresBothTextsTheTimingsAndThreeWholePictures) {
@@ -249,9 +234,7 @@ TEST_F(PromotionTest, APictureThatFailsResetsItsOwnTextAndFlagWhateverCameFirst)
 
 TEST_F(PromotionTest, ShuttingTheWebClientDownLeavesThePicturesDownloading) {
     server.serveGoodFeed();
-    start(server.base());
-    Promotion::instance()->callForLinks();
-    session->frames(2); // the texts have answered and the downloads started
+    startRun(server.base(), [] { return Scene::create(); }, 2); // the texts have answered, the downloads started
     HttpClient::instance().shutdown();
     session->frames(2);
     EXPECT_TRUE(StoredSettings::readBool(StoredKey::downloadExitImageComplete));
