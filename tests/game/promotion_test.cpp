@@ -3,6 +3,7 @@
 // way the server can fail. Each failure ends in the plain fallback, with the
 // store whole and no file in the writable folder that did not arrive whole.
 #include "FeedTest.h"
+#include "StalledListener.h"
 
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
@@ -57,10 +58,11 @@ FeedState feedState() {
 
 class PromotionTest : public FeedTest {
 protected:
+    StalledListener stalled;
     void SetUp() override {
         Promotion::Limits fast;
         fast.connectTimeoutSeconds = 1;
-        fast.textTimeoutSeconds = 1;
+        fast.textTimeoutSeconds = 2;
         fast.imageTimeoutSeconds = 2;
         Promotion::setLimits(fast);
     }
@@ -201,6 +203,17 @@ TEST_F(PromotionTest, AServerThatFailsLeavesThePlainFallbackAndDownloadsNothing)
         runFeed(c.setUp());
         expectFallback(c.name);
     }
+}
+
+TEST_F(PromotionTest, AConnectThatNeverCompletesEndsAtTheConnectTimeOut) {
+    EXPECT_EQ(Promotion::Limits{}.connectTimeoutSeconds, 4) << "the real server's connect time-out";
+    runFeed(stalled.base());
+    expectFallback("stalled");
+    size_t connectTimeOuts = 0;
+    for (const std::string& line : session->events("log"))
+        connectTimeOuts += line.find("Failed to connect") != std::string::npos &&
+                           line.find("Timeout was reached") != std::string::npos;
+    EXPECT_EQ(connectTimeOuts, 2u) << "both texts";
 }
 
 TEST_F(PromotionTest, APictureThatFailsResetsItsOwnTextAndFlagWhateverCameFirst) {
