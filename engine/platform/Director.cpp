@@ -127,10 +127,10 @@ void Director::setNextScene() {
     }
 }
 
-void Director::collectFrame(RenderQueue& queue) {
+void Director::collectFrame(RenderQueue& queue, bool withNotification) {
     queue.clear();
     if (running_) running_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
-    if (notification_) notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
+    if (notification_ && withNotification) notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
     queue.sort();
 }
 

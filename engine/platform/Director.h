@@ -72,8 +72,10 @@ public:
     // Drawn after the scene, not part of it (the desktop shell's banner and overlays).
     void setNotificationNode(Node* node);
     Node* getNotificationNode() const { return notification_.get(); }
-    // Builds the frame's quads for the running scene and the notification node.
-    void collectFrame(class RenderQueue& queue);
+    // Builds the frame's quads for the running scene and, unless told not to,
+    // the notification node (screen captures take the game's picture alone,
+    // as a phone's capture leaves out the platform's own views).
+    void collectFrame(class RenderQueue& queue, bool withNotification = true);
 
     // Called when a scene (not a transition) becomes the running one.
     using SceneHook = std::function<void(Scene*)>;

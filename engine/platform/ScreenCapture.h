@@ -1,7 +1,10 @@
 #pragma once
 // Screen capture into a PNG file. The capture is taken from the next frame
-// drawn; the callback then runs on the main thread with the success flag and
-// the full path of the file, and the trace records "capture <name> ok|failed".
+// drawn, of the running scene alone (the notification node, where the
+// platform side draws its banner and notices, is left out); the file is
+// written whole under a temporary name and then renamed. The callback then
+// runs on the main thread with the success flag and the full path of the
+// file, and the trace records "capture <name> ok|failed".
 #include <functional>
 #include <string>
 

@@ -12,6 +12,7 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
@@ -440,6 +441,22 @@ TEST_F(CaptureTest, CaptureIsTracedAndFailsCleanly) {
     EXPECT_EQ(events, (std::vector<std::string>{"ok.png ok", "missing/dir/x.png failed", absolute + " ok"}));
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+TEST_F(CaptureTest, TheNotificationNodeIsDrawnButNotCaptured) {
+    // What the platform side draws over the game (a banner, a notice) is not
+    // part of the game's picture.
+    addBackground(kRed);
+    RefPtr<Node> overlay = LayerColor::create(kGreen);
+    Director::getInstance()->setNotificationNode(overlay.get());
+    ASSERT_NE(shoot("game.png"), nullptr);
+    EXPECT_TRUE(near(at({480, 320}), kRed));
+    RenderQueue all;
+    Director::getInstance()->collectFrame(all);
+    RenderQueue game;
+    Director::getInstance()->collectFrame(game, false);
+    EXPECT_EQ(all.quads().size(), game.quads().size() + 1);
+    Director::getInstance()->setNotificationNode(nullptr);
 }
 
 TEST_F(CaptureTest, NoCapturingRendererReportsFailureOnTheNextFrame) {

@@ -62,12 +62,15 @@ bool HeadlessRenderer::render(const RenderQueue& queue) {
     return true;
 }
 
-void HeadlessRenderer::drawFrame(const RenderQueue& queue) {
+void HeadlessRenderer::drawFrame(const RenderQueue&) {
     if (pending_.empty()) return;
     // Callbacks may ask for the next capture; that one waits for the next frame.
     std::vector<ScreenCaptureRequest> due;
     due.swap(pending_);
-    const bool drawn = render(queue);
+    // A capture is the game's picture alone, without the platform's overlays.
+    RenderQueue game;
+    Director::getInstance()->collectFrame(game, false);
+    const bool drawn = render(game);
     for (const ScreenCaptureRequest& r : due) completeCapture(r, drawn && renderer_->savePng(r.fullPath));
 }
 

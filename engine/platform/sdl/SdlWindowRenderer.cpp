@@ -13,15 +13,19 @@ void SdlWindowRenderer::requestCapture(ScreenCaptureRequest request) { pending_.
 
 void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
     GLView* view = Director::getInstance()->getOpenGLView();
-    renderer_.drawFrame(queue, view ? view->getDesignResolutionSize() : Size(960, 640));
+    const Size design = view ? view->getDesignResolutionSize() : Size(960, 640);
     if (!pending_.empty()) {
-        // Read back before the frame is shown; a callback that asks again
-        // waits for the next frame.
+        // The capture is the game's picture alone, read back before the frame
+        // with the desktop's overlays is drawn and shown; a callback that
+        // asks again waits for the next frame.
         std::vector<ScreenCaptureRequest> due;
         due.swap(pending_);
+        RenderQueue game;
+        Director::getInstance()->collectFrame(game, false);
+        renderer_.drawFrame(game, design);
         for (const ScreenCaptureRequest& r : due) completeCapture(r, renderer_.savePng(r.fullPath));
     }
+    renderer_.drawFrame(queue, design);
     SDL_RenderPresent(renderer_.sdlRenderer());
 }
-
 } // namespace engine
