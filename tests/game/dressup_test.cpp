@@ -197,6 +197,8 @@ TEST_F(DressUpTest, ButtonsTakeTheirTouchesAndATouchElsewhereOnlySparklesAndTurn
 }
 
 TEST_F(DressUpTest, TheBackButtonLeadsToTheGarden) {
+    // The fade replaces the scene before the room is looked at again: keep it.
+    const engine::RefPtr<GamePlaySceneDressUp> keep(room);
     session->touch(HeadlessSession::Phase::Down, {280, 555});
     EXPECT_EQ(count("sounds/selection.mp3"), 1u);
     session->touch(HeadlessSession::Phase::Up, {280, 555});
