@@ -19,6 +19,8 @@
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 
+#include "SoftwareTarget.h"
+
 #include <array>
 #include <chrono>
 #include <memory>
@@ -55,20 +57,6 @@ HeadlessSession::Options options() {
     o.assetsDir = LUSTRAFEL_ASSETS_DIR;
     return o;
 }
-
-struct SoftwareTarget {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::unique_ptr<SdlRenderer> renderer = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(surface));
-    ~SoftwareTarget() {
-        renderer.reset();
-        SDL_FreeSurface(surface);
-    }
-    void draw() {
-        RenderQueue queue;
-        Director::getInstance()->collectFrame(queue);
-        renderer->drawFrame(queue, Size(960, 640));
-    }
-};
 
 TaskScene* runningTask() {
     Scene* s = Director::getInstance()->getRunningScene();

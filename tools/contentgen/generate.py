@@ -157,7 +157,10 @@ class Texts:
         self.by_name = {e["name"]: e for e in m["textures"]}
         self.cache = {}
 
-    def image(self, name):
+    def image(self, name, overrides=None):
+        # A thumbnail may show its picture drawn with some values changed.
+        if overrides:
+            return pictures.render(dict(self.by_name[name], **overrides), lookup=self.image)
         if name not in self.cache:
             self.cache[name] = pictures.render(self.by_name[name], lookup=self.image)
         return self.cache[name]

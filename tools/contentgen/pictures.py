@@ -1014,33 +1014,38 @@ def wallpaper(p, box, c, c2, kind="stripes"):
                 p.circle(x, y, 5, fill="#ffd84a")
 
 
-def curtain_drawing(p, box, c, c2, pattern):
+def curtain_drawing(p, box, c, c2, pattern, drape=0.24):
+    """Two drapes tied back at the sides under a valance. `drape` is the width
+    of a drape at the top, as a part of the whole width."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
+    d = drape
     for side in (0, 1):
         if side == 0:
-            pts = [(x0, y0), (x0 + w * 0.24, y0), (x0 + w * 0.16, y0 + h * 0.55), (x0 + w * 0.2, y1), (x0, y1)]
+            pts = [(x0, y0), (x0 + w * d, y0), (x0 + w * d * 0.66, y0 + h * 0.55), (x0 + w * d * 0.83, y1), (x0, y1)]
         else:
-            pts = [(x1, y0), (x1 - w * 0.24, y0), (x1 - w * 0.16, y0 + h * 0.55), (x1 - w * 0.2, y1), (x1, y1)]
+            pts = [(x1, y0), (x1 - w * d, y0), (x1 - w * d * 0.66, y0 + h * 0.55), (x1 - w * d * 0.83, y1), (x1, y1)]
         p.poly(pts, fill=c, outline=OUT, width=3)
         for k in range(1, 4):
-            xx = x0 + w * 0.06 * k if side == 0 else x1 - w * 0.06 * k
+            xx = x0 + w * d * 0.25 * k if side == 0 else x1 - w * d * 0.25 * k
             p.line([(xx, y0 + 10), (xx + (6 if side == 0 else -6), y1 - 10)], fill=shade(c, 0.8), width=4)
         if pattern != "plain":
             for k in range(6):
                 yy = y0 + h * (0.15 + 0.14 * k)
-                xx = x0 + w * 0.09 if side == 0 else x1 - w * 0.09
+                xx = x0 + w * d * 0.375 if side == 0 else x1 - w * d * 0.375
+                size = min(1.0, d / 0.24 * 1.6)
                 if pattern == "dots":
-                    p.circle(xx, yy, 8, fill=c2)
+                    p.circle(xx, yy, 8 * size, fill=c2)
                 elif pattern == "stars":
-                    p.star(xx, yy, 11, fill=c2)
+                    p.star(xx, yy, 11 * size, fill=c2)
                 elif pattern == "hearts":
-                    p.heart(xx, yy, 20, fill=c2)
+                    p.heart(xx, yy, 20 * size, fill=c2)
                 elif pattern == "stripes":
-                    p.line([(xx - 30, yy), (xx + 30, yy)], fill=c2, width=6)
+                    p.line([(xx - 30 * size, yy), (xx + 30 * size, yy)], fill=c2, width=6)
         tie_y = y0 + h * 0.55
-        tx = x0 + w * 0.16 if side == 0 else x1 - w * 0.16
-        p.rect((tx - 30, tie_y - 9, tx + 30, tie_y + 9), fill=c2, outline=OUT, width=2, r=8)
+        tx = x0 + w * d * 0.66 if side == 0 else x1 - w * d * 0.66
+        half = min(30, w * d * 0.5)
+        p.rect((tx - half, tie_y - 9, tx + half, tie_y + 9), fill=c2, outline=OUT, width=2, r=8)
     # valance across the top
     p.rect((x0, y0, x1, y0 + h * 0.1), fill=shade(c, 0.85), outline=OUT, width=3)
     for i in range(12):
@@ -1417,7 +1422,8 @@ def kind_pattern(p, w, h, e):
 
 
 def kind_curtain(p, w, h, e):
-    curtain_drawing(p, (0, 0, w, h), e.get("color", "#c94f7c"), e.get("color2", "#ffd84a"), e.get("pattern", "plain"))
+    curtain_drawing(p, (0, 0, w, h), e.get("color", "#c94f7c"), e.get("color2", "#ffd84a"), e.get("pattern", "plain"),
+                    e.get("drape", 0.24))
 
 
 def kind_flowers(p, w, h, e):
@@ -1444,7 +1450,9 @@ def kind_flowers(p, w, h, e):
 
 
 def kind_thumb(p, w, h, e, render=None):
-    src = render(e["of"])
+    # "as": values changed for the thumbnail only (a curtain's drapes drawn
+    # wide, so that its colour and pattern show at thumbnail size).
+    src = render(e["of"], e["as"]) if e.get("as") else render(e["of"])
     p.rect((1, 1, w - 1, h - 1), fill="#ffffff", outline=OUT, width=3, r=12)
     inner = src.copy()
     inner.thumbnail((int((w - 14) * SS), int((h - 14) * SS)), Image.LANCZOS)

@@ -1,0 +1,114 @@
+// The photo: the decoration's screen capture (drawing the room, reading it
+// back, writing the PNG whole and renaming it) and the photo scene's build
+// (the coin layer, the buttons and the photo read from its file, entered and
+// drawn once), each as a ratio to encoding and decoding the same PNG alone in
+// the same run, in SDL's software renderer at 960 x 640.
+#include "engine/content/FileUtils.h"
+#include "engine/content/Texture2D.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/scene/RenderQueue.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameScenes.h"
+#include "game/app/SceneOrder.h"
+#include "game/app/StoredSettings.h"
+#include "game/decor/PhotoFile.h"
+#include "runner/HeadlessSession.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <benchmark/benchmark.h>
+
+#include "SoftwareTarget.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+template <class F> double timed(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return seconds(std::chrono::steady_clock::now() - start);
+}
+
+std::unique_ptr<HeadlessSession> decorationSession() {
+    HeadlessSession::Options o;
+    o.assetsDir = LUSTRAFEL_ASSETS_DIR;
+    auto session = std::make_unique<HeadlessSession>(o);
+    registerGameScenes();
+    StoredSettings::writeStartValues();
+    session->runScene(SceneOrder::create(SceneId::GamePlaySceneDressUp));
+    session->wait(7); // past the loading overlay
+    return session;
+}
+
+std::string photoPath() { return FileUtils::instance().getWritablePath() + PhotoFile::name; }
+
+// The same PNG alone: decoded from the file, encoded again beside it.
+double encodeAndDecode(const std::string& path) {
+    return timed([&] {
+        RefPtr<Texture2D> picture(Texture2D::createWithImageFile(path));
+        const std::vector<uint8_t>& rgba = picture->pixels();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), picture->getPixelsWide(),
+                                                            picture->getPixelsHigh(), 32, picture->getPixelsWide() * 4,
+                                                            SDL_PIXELFORMAT_RGBA32);
+        IMG_SavePNG(s, (path + ".again.png").c_str());
+        SDL_FreeSurface(s);
+    });
+}
+
+void Capture(benchmark::State& state) {
+    auto session = decorationSession();
+    double capture = 0, png = 0;
+    for (auto _ : state) {
+        bool ok = false;
+        capture += timed([&] {
+            captureScreen([&](bool succeeded, const std::string&) { ok = succeeded; }, PhotoFile::name);
+            session->frames(1);
+        });
+        if (!ok) {
+            state.SkipWithError("the capture failed");
+            return;
+        }
+        state.PauseTiming();
+        png += encodeAndDecode(photoPath());
+        state.ResumeTiming();
+    }
+    state.counters["vs_png"] = png > 0 ? capture / png : 0;
+}
+
+void PhotoSceneBuild(benchmark::State& state) {
+    double build = 0, png = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto session = decorationSession();
+        session->shot(photoPath());
+        // The room goes first, so that only the photo scene is timed.
+        Director::getInstance()->replaceScene(Scene::create());
+        session->frames(1);
+        SoftwareTarget target;
+        state.ResumeTiming();
+        build += timed([&] {
+            Director::getInstance()->replaceScene(SceneOrder::create(SceneId::GamePlaySceneSnapShot));
+            session->frames(1); // entered
+            target.draw();
+        });
+        state.PauseTiming();
+        png += encodeAndDecode(photoPath());
+        session.reset();
+        state.ResumeTiming();
+    }
+    state.counters["vs_png"] = png > 0 ? build / png : 0;
+}
+
+BENCHMARK(Capture)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(PhotoSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(15);
+
+} // namespace
