@@ -10,8 +10,8 @@ namespace fs = std::filesystem;
 const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
-           "                 [--strict-assets] [--no-ads] [--fullscreen] [--mute] [--quit-after S]\n"
-           "                 [--max-frames N] [--help] [--version]\n";
+           "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
+           "                 [--max-frames N] [--record FILE] [--help] [--version]\n";
 }
 
 namespace {
@@ -75,13 +75,16 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
 
         if (flag == "--headless") { if (!noValue()) return false; headless = true; }
         else if (flag == "--strict-assets") { if (!noValue()) return false; strictAssets = true; }
-        else if (flag == "--no-ads") { if (!noValue()) return false; noAds = true; }
+        else if (flag == "--ads") { if (!noValue()) return false; ads = true; }
+        // Adverts are off by default; the old flag stays accepted (the menu entry uses it).
+        else if (flag == "--no-ads") { if (!noValue()) return false; ads = false; }
         else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
         else if (flag == "--mute") { if (!noValue()) return false; mute = true; }
         else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
         else if (flag == "--version") { if (!noValue()) return false; version = true; }
         else if (flag == "--script") { if (!takeValue()) return false; script = value; }
         else if (flag == "--trace") { if (!takeValue()) return false; trace = value; }
+        else if (flag == "--record") { if (!takeValue()) return false; record = value; }
         else if (flag == "--data-dir") { if (!takeValue()) return false; dataDir = value; }
         else if (flag == "--assets") { if (!takeValue()) return false; assetsDir = value; }
         else if (flag == "--start") { if (!takeValue()) return false; startScene = value; }
@@ -126,6 +129,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             error = "unknown flag " + args[i];
             return false;
         }
+    }
+    if (!record.empty() && headless) {
+        error = "--record is for windowed runs (a headless run plays a script)";
+        return false;
     }
     if (!script.empty() && !headless) {
         error = "--script needs --headless";

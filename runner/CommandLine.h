@@ -17,7 +17,8 @@ struct CommandLine {
     int windowHeight = 640;
     std::string promoServer;
     bool strictAssets = false;
-    bool noAds = false;
+    bool ads = false;      // windowed runs: the shell shows its advert placeholders (--ads)
+    std::string record;    // windowed runs: the player's input is written here as a headless script
     double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
     unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
     bool fullscreen = false;

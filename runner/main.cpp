@@ -1,11 +1,16 @@
 // The lustrafel program: the desktop game in a window, or the headless runner.
 #include "runner/CommandLine.h"
 #include "runner/HeadlessSession.h"
+#include "runner/InputRecorder.h"
 #include "runner/Script.h"
 
+#include "engine/audio/AudioPlayer.h"
+#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
+#include "engine/platform/Director.h"
 
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "game/app/GameApp.h"
@@ -15,6 +20,7 @@
 #include "engine/net/NetworkWorkers.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -65,12 +71,47 @@ int runHeadless(const CommandLine& cl) {
     return status;
 }
 
+// The window's icon: the installed one beside the pack, else the source tree's.
+std::string windowIcon(const CommandLine& cl) {
+    namespace fs = std::filesystem;
+    const fs::path relative = "icons/hicolor/64x64/apps/com.zentrova.Lustrafel.png";
+    std::error_code ec;
+    for (const fs::path& p : {fs::path(cl.packDir()).parent_path() / relative,
+                              fs::path(LUSTRAFEL_SOURCE_DIR) / "packaging" / relative})
+        if (fs::is_regular_file(p, ec)) return p.string();
+    return {};
+}
+
+std::string replayHeader(const CommandLine& cl, uint32_t seed) {
+    std::string command = "lustrafel --headless --seed " + std::to_string(seed) + " --window " +
+                          std::to_string(cl.windowWidth) + "x" + std::to_string(cl.windowHeight);
+    if (!cl.startScene.empty()) command += " --start " + cl.startScene;
+    return "A recorded window session of lustrafel " + std::string(lustrafelVersion()) +
+           ".\nPlay it again with: " + command + " --script THIS-FILE --trace -\n"
+           "(with an empty data folder, as the session had when it started from one).";
+}
+
 int runWindow(const CommandLine& cl) {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setAssetsRoot(cl.packDir());
     if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
-    if (cl.seedGiven) engine::Random::instance().seed(cl.seed);
-    else engine::Random::instance().seed(uint32_t(std::random_device{}()));
+    // The seed is always known, so that a recording can name it.
+    const uint32_t seed = cl.seedGiven ? cl.seed : uint32_t(std::random_device{}());
+    engine::Random::instance().seed(seed);
+
+    // The trace runs on the frame clock, as a headless run's does.
+    TraceLog trace;
+    if (!trace.open(cl.trace)) {
+        std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
+        return 2;
+    }
+    double clock = 0;
+    const bool tracing = !cl.trace.empty();
+    InputRecorder recorder;
+    if (!cl.record.empty() && !recorder.open(cl.record, replayHeader(cl, seed))) {
+        std::fprintf(stderr, "lustrafel: cannot write the recording to %s\n", cl.record.c_str());
+        return 2;
+    }
     engine::UserDefault::instance().open(files.getWritablePath());
     engine::HttpClient::instance().setServerBase(cl.promoServer);
     GameApp app;
@@ -79,16 +120,41 @@ int runWindow(const CommandLine& cl) {
         return 2;
     }
     ShellOptions shellOptions;
-    shellOptions.ads = !cl.noAds;
+    shellOptions.ads = cl.ads;
+    shellOptions.gateSeed = seed;
     DesktopShell::install(shellOptions);
+    DesktopShell::instance()->setAnswerObserver([&recorder](const std::string& text) { recorder.platformAnswer(text); });
     engine::WindowOptions w;
+    w.iconFile = windowIcon(cl);
+    // The game's events from its launch on; the window's own lines come before.
+    w.beforeLaunch = [&] {
+        if (tracing)
+            engine::Trace::setSink(
+                [&](const std::string& kind, const std::string& details) { trace.add(clock, kind, details); });
+    };
+    w.beforeFrame = [&] {
+        clock += engine::Director::getInstance()->getAnimationInterval();
+        recorder.frameStarts();
+    };
+    w.onInput = [&recorder](const engine::WindowInput& input) {
+        const DesktopShell* shell = DesktopShell::instance();
+        recorder.input(input, shell && shell->takesInput());
+    };
     w.width = cl.windowWidth;
     w.height = cl.windowHeight;
     w.quitAfterSeconds = cl.quitAfter;
     w.maxFrames = cl.maxFrames;
     w.fullscreen = cl.fullscreen;
-    w.audio = !cl.mute;
+    w.audio = !cl.mute && !tracing;
+    // A traced session plays no sound: its player writes what would play into
+    // the trace, as the headless one does.
+    if (tracing) engine::AudioPlayer::install(std::make_unique<engine::RecordingAudioPlayer>());
     const int status = engine::SdlWindowPlatform::run(app, w);
+    if (tracing) {
+        trace.add(clock, "exit", std::to_string(status));
+        engine::Trace::setSink(nullptr);
+    }
+    if (!recorder.finish()) std::fprintf(stderr, "lustrafel: the recording %s is incomplete\n", cl.record.c_str());
     DesktopShell::uninstall();
     engine::HttpClient::instance().shutdown();
     engine::NetworkWorkers::instance().shutdown(); // downloads too

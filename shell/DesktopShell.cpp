@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
@@ -11,6 +12,7 @@
 #include "game/decor/PhotoFile.h"
 #include "shell/BannerStrip.h"
 #include "shell/InterstitialPlaceholder.h"
+#include "shell/ParentalGate.h"
 #include "shell/ShellLabel.h"
 #include "shell/ShellTimer.h"
 
@@ -24,7 +26,10 @@ namespace {
 constexpr char kFrameHook[] = "desktopShell";
 // A banner one tenth of the screen's height, as a phone banner in landscape.
 constexpr float kBannerDesignHeight = 64;
-constexpr int kNoticeZ = 10; // below an interstitial, which covers everything
+constexpr int kNoticeZ = 10;       // below an interstitial, which covers everything
+constexpr int kInterstitialZ = 20;
+constexpr int kGateZ = 30;         // over everything the shell shows
+constexpr int kKeyPriority = -1000; // hears keys before any listener of the game
 
 std::unique_ptr<DesktopShell>& current() {
     static std::unique_ptr<DesktopShell> shell;
@@ -75,7 +80,7 @@ DesktopShell* DesktopShell::instance() { return current().get(); }
 
 DesktopShell::DesktopShell(const ShellOptions& options)
     : options_(options), gallery_(options.picturesDir),
-      links_(options.opener, [this](const std::string& url) { showStoreNotice(url); }) {}
+      links_(options.opener, [this](const std::string& url) { showStoreNotice(url); }), gateRandom_(options.gateSeed) {}
 
 DesktopShell::~DesktopShell() = default;
 
@@ -88,9 +93,15 @@ void DesktopShell::attach() {
 
     engine::Director* director = engine::Director::getInstance();
     director->setNotificationNode(root_.get());
-    director->getScheduler()->addFrameHook(kFrameHook, [this](float) { links_.reap(); });
+    director->getScheduler()->addFrameHook(kFrameHook, [this](float) {
+        links_.reap();
+        keepBannerFitted();
+    });
+    keys_ = engine::EventListenerKeyboard::create();
+    keys_->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, true, e); };
+    keys_->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, false, e); };
     NDKHelper::setTransport(this);
-    engine::Application::setOpenURLHandler([this](const std::string& url) { return links_.open(url); });
+    engine::Application::setOpenURLHandler([this](const std::string& url) { return openThroughGate(url); });
 }
 
 void DesktopShell::detach() {
@@ -99,6 +110,7 @@ void DesktopShell::detach() {
     if (!engine::Director::exists()) return;
     engine::Director* director = engine::Director::getInstance();
     director->getScheduler()->removeFrameHook(kFrameHook);
+    if (keys_) director->getEventDispatcher()->removeEventListener(keys_.get());
     if (director->getNotificationNode() == root_.get()) director->setNotificationNode(nullptr);
     if (engine::GLView* view = director->getOpenGLView()) view->setTouchInterceptor(nullptr);
     if (root_) root_->stopAllActions();
@@ -145,13 +157,26 @@ void DesktopShell::requestBanner() {
 
 void DesktopShell::answerBanner() {
     bannerPending_ = false;
-    const int pixels = bannerPixels();
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const float scaleY = view && view->getScaleY() > 0 ? view->getScaleY() : 1.0f;
-    banner_->setBannerHeight(float(pixels) / scaleY);
+    bannerPixels_ = bannerPixels();
+    keepBannerFitted();
     bannerLoaded_ = true;
     setBannerShown(true);
-    CPPNativeCallHandler(incoming("returnFromBanner", std::to_string(pixels).c_str()).c_str());
+    answer(incoming("returnFromBanner", std::to_string(bannerPixels_).c_str()));
+}
+
+void DesktopShell::answer(const std::string& jsonText) {
+    if (answerObserver_) answerObserver_(jsonText);
+    CPPNativeCallHandler(jsonText.c_str());
+}
+
+// The game squeezes its scene by the reported height in device pixels; in
+// design units that strip changes whenever the window's size does.
+void DesktopShell::keepBannerFitted() {
+    if (bannerPixels_ <= 0 || !banner_) return;
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const float scaleY = view && view->getScaleY() > 0 ? view->getScaleY() : 1.0f;
+    const float design = float(bannerPixels_) / scaleY;
+    if (std::fabs(design - banner_->getBannerHeight()) > 1e-3f) banner_->setBannerHeight(design);
 }
 
 void DesktopShell::setBannerShown(bool shown) {
@@ -164,16 +189,25 @@ bool DesktopShell::isBannerShown() const { return banner_ && banner_->isVisible(
 void DesktopShell::showInterstitial() {
     if (interstitial_) return;
     interstitial_ = InterstitialPlaceholder::create();
-    root_->addChild(interstitial_.get(), 20);
-    touchClaimed_ = false;
+    root_->addChild(interstitial_.get(), kInterstitialZ);
     closePressed_ = false;
-    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
-        view->setTouchInterceptor(
-            [this](engine::GLView::TouchPhase phase, engine::Vec2 design) { return interceptTouch(phase, design); });
+    claimInput();
     const unsigned generation = ++interstitialGeneration_;
     after(options_.interstitialAutoClose, [this, generation] {
         if (generation == interstitialGeneration_) closeInterstitial();
     });
+}
+
+// Taken when an overlay comes up: the view the window has at the time (the
+// launch may have replaced the first one), and a key listener ahead of the
+// game's (scenes clear every listener when they change).
+void DesktopShell::claimInput() {
+    engine::EventDispatcher* events = engine::Director::getInstance()->getEventDispatcher();
+    events->removeEventListener(keys_.get());
+    events->addEventListenerWithFixedPriority(keys_.get(), kKeyPriority);
+    if (engine::GLView* view = engine::Director::getInstance()->getOpenGLView())
+        view->setTouchInterceptor(
+            [this](engine::GLView::TouchPhase phase, engine::Vec2 design) { return interceptTouch(phase, design); });
 }
 
 bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design) {
@@ -181,9 +215,17 @@ bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2
     // A touch that began before the placeholder came up stays with the game.
     if (phase != Phase::Began && !touchClaimed_) return false;
     if (phase == Phase::Began) {
-        if (!interstitial_) return false;
+        if (!takesInput()) return false;
         touchClaimed_ = true;
-        closePressed_ = InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        touchToGate_ = gate_ != nullptr;
+        if (touchToGate_) gate_->touch(phase, design);
+        else closePressed_ = InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        return true;
+    }
+    if (touchToGate_) {
+        // The gate may close on this very touch (and is then gone).
+        if (phase == Phase::Ended || phase == Phase::Cancelled) touchClaimed_ = false;
+        if (gate_) gate_->touch(phase, design);
         return true;
     }
     if (phase == Phase::Ended || phase == Phase::Cancelled) {
@@ -201,7 +243,46 @@ void DesktopShell::closeInterstitial() {
     ++interstitialGeneration_; // cancels the automatic close
     interstitial_->removeFromParent();
     interstitial_ = nullptr;
-    CPPNativeCallHandler(incoming("onCloseReturn").c_str());
+    answer(incoming("onCloseReturn"));
+}
+
+void DesktopShell::interceptKey(engine::EventKeyboard::KeyCode code, bool pressed, engine::Event* event) {
+    if (gate_) {
+        event->stopPropagation();
+        gate_->key(code, pressed);
+    } else if (interstitial_) {
+        // As on a phone, the back key closes the advert and goes no further.
+        event->stopPropagation();
+        if (!pressed && code == engine::EventKeyboard::KeyCode::KEY_BACK) closeInterstitial();
+    }
+}
+
+bool DesktopShell::openThroughGate(const std::string& url) {
+    const LinkOpener::Kind kind = LinkOpener::classify(url);
+    if (kind == LinkOpener::Kind::Refused) return links_.open(url); // logs why, opens nothing
+    if (gate_) {
+        engine::log("parental gate: already asking for %s; %s not opened", gateUrl_.c_str(), url.c_str());
+        return false;
+    }
+    gateUrl_ = url;
+    const std::string what = kind == LinkOpener::Kind::Store ? "the store page " + url : "the web page " + url;
+    std::uniform_int_distribution<int> factor(3, 9);
+    const int a = factor(gateRandom_), b = factor(gateRandom_);
+    gate_ = ParentalGate::create(what, a, b, [this](bool passed) { closeGate(passed); });
+    root_->addChild(gate_.get(), kGateZ);
+    claimInput();
+    engine::log("parental gate: asking before %s", url.c_str());
+    return true;
+}
+
+void DesktopShell::closeGate(bool passed) {
+    if (!gate_) return;
+    gate_->removeFromParent();
+    gate_ = nullptr;
+    const std::string url = std::move(gateUrl_);
+    gateUrl_.clear();
+    engine::log(passed ? "parental gate: passed for %s" : "parental gate: closed, %s not opened", url.c_str());
+    if (passed) links_.open(url);
 }
 
 void DesktopShell::savePhoto() {

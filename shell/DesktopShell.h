@@ -3,30 +3,42 @@
 // bridge messages and answers as the phone would, through the bridge's native
 // entry: banner requests get a banner height, the banner strip is drawn above
 // the squeezed scene while shown, interstitials are a placeholder with a close
-// button, saved photos go to the pictures folder, links are shown or opened.
+// button, saved photos go to the pictures folder, links are shown or opened
+// once a grown-up has passed the parental gate. By default the shell answers
+// like a phone with no advert to show: banner and interstitial requests go
+// unanswered, so scenes keep their full height and the loading overlay closes
+// by its own timed steps.
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/GLView.h"
 #include "game/bridge/MessageTransport.h"
 #include "shell/LinkOpener.h"
 #include "shell/PhotoGallery.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 
 class BannerStrip;
 class InterstitialPlaceholder;
+class ParentalGate;
 namespace engine {
 class Node;
 }
 
 struct ShellOptions {
-    bool ads = true;                  // false: banner and interstitial requests go unanswered
+    bool ads = false;                 // true: banner and interstitial placeholders are shown
     std::string picturesDir;          // default XDG pictures or ~/Pictures
-    double bannerDelay = 0.5;         // seconds before a banner request is answered
+    // Seconds before a banner request is answered: well inside a scene's
+    // 0.5 s fade, so the layer that asked is still there to take the height.
+    double bannerDelay = 0.25;
     double interstitialAutoClose = 5; // seconds an interstitial stays up unless closed
     std::string opener = "xdg-open";  // program that opens web addresses
     double noticeSeconds = 3;         // how long a notice (a store link, a saved photo) stays
+    uint32_t gateSeed = 1;            // chooses the parental gate's questions
 };
 
 class DesktopShell : public MessageTransport {
@@ -48,6 +60,13 @@ public:
 
     bool isBannerShown() const;
     bool isInterstitialShown() const { return interstitial_ != nullptr; }
+    // The parental gate waiting for an answer, or null.
+    ParentalGate* gate() const { return gate_.get(); }
+    // True while an overlay of the shell (the gate, the interstitial) takes
+    // the player's touches and keys, so that the game does not see them.
+    bool takesInput() const { return gate_ || interstitial_; }
+    // Called with every message the shell hands to the game, before it is handed.
+    void setAnswerObserver(std::function<void(const std::string&)> observer) { answerObserver_ = std::move(observer); }
     // Closes the interstitial as its close button does.
     void closeInterstitial();
     const std::string& lastSavedPhoto() const { return lastSaved_; }
@@ -66,6 +85,12 @@ private:
     void answerBanner();
     void setBannerShown(bool shown);
     void showInterstitial();
+    void answer(const std::string& jsonText);
+    void keepBannerFitted();
+    bool openThroughGate(const std::string& url);
+    void closeGate(bool passed);
+    void claimInput();
+    void interceptKey(engine::EventKeyboard::KeyCode code, bool pressed, engine::Event* event);
     bool interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design);
     void savePhoto();
     void showStoreNotice(const std::string& url);
@@ -79,11 +104,18 @@ private:
     engine::RefPtr<BannerStrip> banner_;
     engine::RefPtr<InterstitialPlaceholder> interstitial_;
     engine::RefPtr<engine::Node> notice_;
+    engine::RefPtr<ParentalGate> gate_;
+    std::string gateUrl_;
+    std::minstd_rand gateRandom_;
+    engine::RefPtr<engine::EventListenerKeyboard> keys_;
+    std::function<void(const std::string&)> answerObserver_;
+    int bannerPixels_ = 0; // the reported height, kept in device pixels
     bool bannerLoaded_ = false;
     bool bannerWanted_ = false;
     bool bannerPending_ = false;
     unsigned interstitialGeneration_ = 0;
     bool touchClaimed_ = false;
+    bool touchToGate_ = false;
     bool closePressed_ = false;
     std::string lastSaved_;
     std::string lastNotice_;

@@ -15,12 +15,14 @@
 #include "shell/DesktopShell.h"
 #include "shell/InterstitialPlaceholder.h"
 #include "shell/LinkOpener.h"
+#include "shell/ParentalGate.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -99,9 +101,36 @@ protected:
         NDKHelper::AddSelector(group, name, [count](engine::Node*, const Value&) { ++*count; }, layer_);
     }
 
+    // Counts the keys the game's own listeners hear (released ones).
+    int* listenForKeys() {
+        auto* listener = engine::EventListenerKeyboard::create();
+        listener->onKeyReleased = [this](engine::EventKeyboard::KeyCode, engine::Event*) { ++gameKeys_; };
+        engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer_);
+        return &gameKeys_;
+    }
+
+    static ParentalGate* gate() { return DesktopShell::instance()->gate(); }
+    void tapButton(char button) {
+        const engine::Rect r = ParentalGate::buttonRect(button);
+        session_.tap({r.getMidX(), r.getMidY()});
+    }
+    // Types an answer on the gate's keypad and confirms it.
+    void answerGate(const std::string& digits) {
+        for (char c : digits) tapButton(c);
+        tapButton('K');
+    }
+    bool nothingLeftTheGame() const {
+        return DesktopShell::instance()->links().started() == 0 && DesktopShell::instance()->lastStoreNotice().empty();
+    }
+
+    struct App : engine::Application {
+        bool applicationDidFinishLaunching() override { return true; }
+    };
+
     HeadlessSession session_;
     ShellOptions options_;
     fs::path work_;
+    int gameKeys_ = 0;
     engine::RefPtr<engine::Scene> scene_;
     engine::Layer* layer_ = nullptr;
 };
@@ -114,14 +143,16 @@ protected:
 } // namespace
 
 TEST_F(ShellTest, ABannerRequestIsAnsweredWithItsHeightAfterTheDelay) {
+    options_.ads = true;
     install();
     int selectorCalls = 0;
     registerOnLayer("bannerSel", "returnFromBanner", &selectorCalls);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);  // one answer for both
-    session_.wait(0.4);
-    EXPECT_TRUE(recv().empty());
     session_.wait(0.2);
+    EXPECT_TRUE(recv().empty());
+    // Well inside a scene's 0.5 s fade, so the layer that asked is still there.
+    session_.wait(0.1);
     EXPECT_EQ(recv(), std::vector<std::string>{
                           R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"64"}})"});
     engine::UserDefault& store = engine::UserDefault::instance();
@@ -138,6 +169,7 @@ TEST_F(ShellTest, ABannerRequestIsAnsweredWithItsHeightAfterTheDelay) {
 }
 
 TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
+    options_.ads = true;
     install();
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
@@ -150,10 +182,20 @@ TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
     // 72 pixels at 720 / 640 pixels a point: 64 points along the top edge.
     EXPECT_FLOAT_EQ(strip->getPositionY(), 640 - 64);
     EXPECT_EQ(engine::Director::getInstance()->getNotificationNode(), DesktopShell::instance()->rootNode());
+
+    // The game squeezes by the stored 72 pixels whatever the window's size:
+    // after a resize (or full screen) the strip follows in design units.
+    struct Case {
+        float width, height, stripHeight;
+    };
+    for (const Case& c : {Case{1920, 1080, 72 * 640 / 1080.0f}, Case{960, 480, 72 * 640 / 480.0f}}) {
+        engine::Director::getInstance()->getOpenGLView()->setFrameSize({c.width, c.height});
+        session_.frames(1);
+        EXPECT_NEAR(strip->getPositionY(), 640 - c.stripHeight, 1e-3) << c.width << "x" << c.height;
+    }
 }
 
-TEST_F(ShellTest, WithAdsOffNothingIsAnsweredOrShown) {
-    options_.ads = false;
+TEST_F(ShellTest, ByDefaultAdRequestsGoUnansweredAsOnAPhoneWithNoAdvertToShow) {
     install();
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
@@ -166,6 +208,7 @@ TEST_F(ShellTest, WithAdsOffNothingIsAnsweredOrShown) {
 }
 
 TEST_F(ShellTest, TheInterstitialTakesTouchesAndItsCloseButtonSendsOnCloseReturn) {
+    options_.ads = true;
     install();
     int closed = 0;
     registerOnLayer("AdSelectors", "onCloseReturn", &closed);
@@ -191,7 +234,25 @@ TEST_F(ShellTest, TheInterstitialTakesTouchesAndItsCloseButtonSendsOnCloseReturn
     EXPECT_EQ(recv().size(), 1u) << "the automatic close was cancelled";
 }
 
+TEST_F(ShellTest, TheInterstitialTakesTheKeysAndTheBackKeyClosesIt) {
+    options_.ads = true;
+    install();
+    const int* keys = listenForKeys();
+    NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
+    ASSERT_TRUE(DesktopShell::instance()->isInterstitialShown());
+    session_.key("space");
+    session_.key("enter");
+    EXPECT_TRUE(DesktopShell::instance()->isInterstitialShown());
+    session_.key("back");
+    EXPECT_FALSE(DesktopShell::instance()->isInterstitialShown());
+    EXPECT_EQ(recv(), std::vector<std::string>{R"({"calling_method_name":"onCloseReturn"})"});
+    EXPECT_EQ(*keys, 0) << "the game heard none of them";
+    session_.key("back");
+    EXPECT_EQ(*keys, 1) << "keys reach the game again";
+}
+
 TEST_F(ShellTest, TheInterstitialClosesByItselfAfterAFewSeconds) {
+    options_.ads = true;
     options_.interstitialAutoClose = 5;
     install();
     int closed = 0;
@@ -239,11 +300,11 @@ TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
 
 TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgument) {
     install();
-    struct App : engine::Application {
-        bool applicationDidFinishLaunching() override { return true; }
-    } application;
+    App application;
 
     EXPECT_TRUE(application.openURL("market://search?q=pub:Zentrova"));
+    ASSERT_NE(gate(), nullptr);
+    answerGate(std::to_string(gate()->answer()));
     EXPECT_EQ(DesktopShell::instance()->lastStoreNotice(), "market://search?q=pub:Zentrova");
     EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
     session_.wait(options_.noticeSeconds + 0.1);
@@ -252,9 +313,104 @@ TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgume
 
     const std::string url = "https://example.com/privacy/?q=$(touch${IFS}PWNED)&x=`id`;touch${IFS}PWNED2|true";
     EXPECT_TRUE(application.openURL(url));
+    answerGate(std::to_string(gate()->answer()));
     EXPECT_EQ(opened(), url + "\n");
     EXPECT_FALSE(fs::exists("PWNED"));
     EXPECT_FALSE(fs::exists("PWNED2"));
+}
+
+TEST_F(ShellTest, EveryLinkKindWaitsBehindTheGateAndOpensOnlyForTheGrownUpsAnswer) {
+    install();
+    App application;
+    struct Case {
+        const char* what;
+        const char* url;
+        bool store;
+    };
+    const std::vector<Case> cases = {
+        {"a store page", "market://details?id=com.zentrova.Ballroom", true},
+        {"the maker's search", "market://search?q=pub:Zentrova", true},
+        {"the privacy page", "https://zentrova.example/privacy/", false},
+        {"the rate link", "market://details?id=com.zentrova.Lustrafel", true},
+    };
+    unsigned started = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(application.openURL(c.url));
+        ASSERT_NE(gate(), nullptr);
+        EXPECT_NE(gate()->what().find(c.url), std::string::npos) << "the gate says what will open";
+        EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellGate"), nullptr);
+        session_.wait(2);
+        EXPECT_NE(DesktopShell::instance()->lastStoreNotice(), c.url) << "nothing opens before the answer";
+        EXPECT_EQ(DesktopShell::instance()->links().started(), started);
+        answerGate(std::to_string(gate()->answer()));
+        EXPECT_EQ(gate(), nullptr);
+        if (c.store) EXPECT_EQ(DesktopShell::instance()->lastStoreNotice(), c.url);
+        else EXPECT_EQ(DesktopShell::instance()->links().started(), ++started);
+    }
+    EXPECT_EQ(opened(), std::string(cases[2].url) + "\n");
+}
+
+TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerCloseTheGateWithNothingOpened) {
+    install();
+    App application;
+    const int* keys = listenForKeys();
+    const std::vector<std::function<void()>> ways = {
+        [&] { tapButton('C'); },
+        [&] { session_.key("back"); },
+        [&] { answerGate(std::to_string(gate()->answer() + 1)); },
+        [&] { tapButton('K'); },  // nothing typed
+        [&] {
+            // The right digits, but the finger slides off OK before it is lifted.
+            for (char c : std::to_string(gate()->answer())) tapButton(c);
+            const engine::Rect ok = ParentalGate::buttonRect('K');
+            session_.touch(HeadlessSession::Phase::Down, {ok.getMidX(), ok.getMidY()});
+            session_.touch(HeadlessSession::Phase::Up, {ok.getMidX(), ok.getMaxY() + 40});
+            tapButton('C');
+        },
+    };
+    for (size_t i = 0; i < ways.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(application.openURL(i % 2 ? "https://zentrova.example/privacy/" : "market://details?id=com.x"));
+        session_.key("space");  // the gate has the keys
+        ways[i]();
+        EXPECT_EQ(gate(), nullptr);
+        EXPECT_EQ(DesktopShell::instance()->rootNode()->getChildByName("shellGate"), nullptr);
+        EXPECT_TRUE(nothingLeftTheGame());
+    }
+    EXPECT_EQ(*keys, 0) << "the game heard no key while the gate was up";
+    session_.key("back");
+    EXPECT_EQ(*keys, 1);
+}
+
+TEST_F(ShellTest, AMonkeyOfRandomTouchesNeverGetsThroughTheGate) {
+    install();
+    App application;
+    std::mt19937 monkey(7);
+    std::uniform_real_distribution<float> x(0, 960), y(0, 640);
+    std::uniform_int_distribution<int> kind(0, 3);
+    int touches = 0;
+    for (int round = 0; round < 60; ++round) {
+        if (!gate()) ASSERT_TRUE(application.openURL(round % 2 ? "market://details?id=com.x" : "https://example.com/"));
+        for (int i = 0; i < 40 && gate(); ++i, ++touches) {
+            const engine::Vec2 at{x(monkey), y(monkey)};
+            switch (kind(monkey)) {
+            case 0: session_.tap(at); break;
+            case 1: session_.drag(at, {x(monkey), y(monkey)}, 3); break;
+            case 2:  // a quick double tap
+                session_.tap(at);
+                session_.tap(at);
+                break;
+            default:  // a press held a while
+                session_.touch(HeadlessSession::Phase::Down, at);
+                session_.wait(1.5);
+                session_.touch(HeadlessSession::Phase::Up, at);
+                break;
+            }
+        }
+    }
+    EXPECT_GT(touches, 200);
+    EXPECT_TRUE(nothingLeftTheGame());
 }
 
 TEST(LinkOpener, OnlyHttpAndHttpsWithoutBlanksOrControlCharactersAreOpened) {
@@ -282,11 +438,10 @@ TEST(LinkOpener, OnlyHttpAndHttpsWithoutBlanksOrControlCharactersAreOpened) {
 
 TEST_F(ShellTest, ARefusedLinkStartsNothing) {
     install();
-    struct App : engine::Application {
-        bool applicationDidFinishLaunching() override { return true; }
-    } application;
+    App application;
     for (const char* url : {"file:///etc/passwd", "https://a b", "javascript:alert(1)"})
         EXPECT_FALSE(application.openURL(url)) << url;
+    EXPECT_EQ(gate(), nullptr) << "no gate for what would not open anyway";
     EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
     EXPECT_EQ(session_.events("url").size(), 3u);
 }

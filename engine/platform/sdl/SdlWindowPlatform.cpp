@@ -11,6 +11,7 @@
 #include "engine/scene/RenderQueue.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 
@@ -38,6 +39,7 @@ SdlWindowPlatform::~SdlWindowPlatform() {
         Director::destroyInstance();
     }
     renderer_.reset();
+    if (cursor_) SDL_FreeCursor(cursor_);
     if (window_) SDL_DestroyWindow(window_);
     AudioPlayer::install(nullptr);
     if (sdlStarted_) SDL_Quit();
@@ -57,6 +59,17 @@ bool SdlWindowPlatform::open() {
         log("cannot open a window: %s", SDL_GetError());
         return false;
     }
+    if (!options_.iconFile.empty()) {
+        if (SDL_Surface* icon = IMG_Load(options_.iconFile.c_str())) {
+            SDL_SetWindowIcon(window_, icon);
+            SDL_FreeSurface(icon);
+        } else {
+            log("no window icon from %s: %s", options_.iconFile.c_str(), IMG_GetError());
+        }
+    }
+    // A pointing hand: everything in the game is touched.
+    cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (cursor_) SDL_SetCursor(cursor_);
     SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
     if (!sdl) sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) {
@@ -78,6 +91,7 @@ bool SdlWindowPlatform::open() {
     if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<GLView>("thisGame"));
     updateFrameSize();
     d->setRenderer(renderer_.get());
+    if (options_.beforeLaunch) options_.beforeLaunch();
     if (!app_.applicationDidFinishLaunching()) {
         log("the application did not launch");
         return false;
@@ -120,6 +134,7 @@ int SdlWindowPlatform::loop() {
             continue;
         }
         // Each frame advances the game by one interval, as in headless runs.
+        if (options_.beforeFrame) options_.beforeFrame();
         d->mainLoop(interval);
         ++frames;
         if (d->isEnded() || (options_.maxFrames > 0 && frames >= options_.maxFrames)) break;
@@ -184,28 +199,47 @@ void SdlWindowPlatform::touch(int phase, int windowX, int windowY) {
     const Size frame = view->getFrameSize();
     const float x = ww > 0 ? float(windowX) * frame.width / float(ww) : float(windowX);
     const float y = wh > 0 ? float(windowY) * frame.height / float(wh) : float(windowY);
+    WindowInput input;
+    input.kind = WindowInput::Kind::Touch;
+    input.phase = phase;
+    input.design = view->viewToDesign(Vec2(x, y));
+    report(input);
     view->handleTouch(GLView::TouchPhase(phase), 0, Vec2(x, y));
 }
 
 void SdlWindowPlatform::key(int sdlKey, bool pressed) {
     using Code = EventKeyboard::KeyCode;
     Code code = Code::KEY_NONE;
+    const char* name = "";
     switch (sdlKey) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: code = Code::KEY_BACK; break;
-    case SDLK_BACKSPACE: code = Code::KEY_BACKSPACE; break;
-    case SDLK_RETURN: code = Code::KEY_ENTER; break;
-    case SDLK_SPACE: code = Code::KEY_SPACE; break;
+    case SDLK_AC_BACK: code = Code::KEY_BACK; name = "back"; break;
+    case SDLK_BACKSPACE: code = Code::KEY_BACKSPACE; name = "backspace"; break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: code = Code::KEY_ENTER; name = "enter"; break;
+    case SDLK_SPACE: code = Code::KEY_SPACE; name = "space"; break;
     case SDLK_F11:
-        if (pressed) {
-            const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            updateFrameSize();
-        }
+        if (pressed) toggleFullscreen();
         return;
     default: return;
     }
+    WindowInput input;
+    input.kind = WindowInput::Kind::Key;
+    input.key = name;
+    input.pressed = pressed;
+    report(input);
     Director::getInstance()->getEventDispatcher()->dispatchKey(code, pressed);
+}
+
+void SdlWindowPlatform::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
+    updateFrameSize();
+}
+
+void SdlWindowPlatform::report(const WindowInput& input) {
+    if (options_.onInput) options_.onInput(input);
 }
 
 void SdlWindowPlatform::enterBackground() {
@@ -216,6 +250,9 @@ void SdlWindowPlatform::enterBackground() {
         pressed_ = false;
         touch(int(GLView::TouchPhase::Cancelled), lastX_, lastY_);
     }
+    WindowInput input;
+    input.kind = WindowInput::Kind::Background;
+    report(input);
     app_.applicationDidEnterBackground();
 }
 
@@ -223,6 +260,9 @@ void SdlWindowPlatform::enterForeground() {
     if (!background_) return;
     background_ = false;
     resync_ = true;
+    WindowInput input;
+    input.kind = WindowInput::Kind::Foreground;
+    report(input);
     app_.applicationWillEnterForeground();
 }
 

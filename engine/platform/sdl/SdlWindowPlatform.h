@@ -5,17 +5,33 @@
 // the background (the game stops its frame loop) and coming back as the
 // foreground. The loop runs a frame per animation interval while the
 // director animates and otherwise waits for events; closing the window ends
-// the run cleanly.
+// the run cleanly. The runner may watch the frames and the player's input
+// (to record a replay); every frame advances the game by one fixed interval,
+// as in a headless run, so a recording lands its events in the same frames.
+#include "engine/base/Vec2.h"
+
+#include <functional>
 #include <memory>
 #include <string>
 
 struct SDL_Window;
+struct SDL_Cursor;
 union SDL_Event;
 
 namespace engine {
 
 class Application;
 class SdlWindowRenderer;
+
+// One thing the player did, as the game is about to get it.
+struct WindowInput {
+    enum class Kind { Touch, Key, Background, Foreground };
+    Kind kind = Kind::Touch;
+    int phase = 0;      // touches: a GLView::TouchPhase
+    Vec2 design;        // touches: where, in design units
+    std::string key;    // keys: "back", "backspace", "enter" or "space"
+    bool pressed = false;
+};
 
 struct WindowOptions {
     int width = 960;
@@ -25,6 +41,10 @@ struct WindowOptions {
     unsigned maxFrames = 0;      // ... or after this many frames (0: no limit)
     bool audio = true;           // false: the silent player stays installed
     std::string title = "Lustrafel";
+    std::string iconFile;        // a PNG for the window's icon ("" none)
+    std::function<void()> beforeLaunch;                  // called once the window is up, before the game starts
+    std::function<void()> beforeFrame;                   // called before each frame runs
+    std::function<void(const WindowInput&)> onInput;     // called before the game gets the input
 };
 
 class SdlWindowPlatform {
@@ -45,6 +65,8 @@ private:
     void handle(const SDL_Event& event);
     void touch(int phase, int windowX, int windowY);
     void key(int sdlKey, bool pressed);
+    void report(const WindowInput& input);
+    void toggleFullscreen();
     void updateFrameSize();
     void enterBackground();
     void enterForeground();
@@ -54,6 +76,7 @@ private:
     WindowOptions options_;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
+    SDL_Cursor* cursor_ = nullptr;
     std::unique_ptr<SdlWindowRenderer> renderer_;
     bool running_ = true;
     bool pressed_ = false;
