@@ -492,6 +492,10 @@ void TaskFrame::letGo(int i) {
 void TaskFrame::endStep(int i) {
     ready_[size_t(i)] = false;
     letGo(i);
+    // The thing is out of the hand: a ring set turning meanwhile turns now.
+    const char* ring = steps_[size_t(i)].ring;
+    if (auto waiting = ring ? waitingRings_.find(ring) : waitingRings_.end(); waiting != waitingRings_.end())
+        turnRing(ring, waiting->second);
 }
 
 void TaskFrame::sendHome(int i) {

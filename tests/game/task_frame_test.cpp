@@ -375,6 +375,14 @@ TEST_F(TaskFrameTest, ARingSetTurningWhileItsToolIsInTheHandWaitsForTheRelease) 
     EXPECT_TRUE(frame().isRingTurning("matchRing"));
     session->wait(0.7);
     EXPECT_NE(node("matchRing")->getRotation(), 0);
+
+    // Asked to turn while held, it also turns once the step ends at its target.
+    session->touch(Phase::Down, at("matchRing"));
+    frame().turnRing("matchRing", 0.5f);
+    EXPECT_FALSE(frame().isRingTurning("matchRing"));
+    moves(at("candle"), 1);
+    EXPECT_FALSE(frame().isReady(Light));
+    EXPECT_TRUE(frame().isRingTurning("matchRing"));
 }
 
 TEST_F(TaskFrameTest, ASecondFingerNeitherMovesNorDropsWhatTheFirstHolds) {
