@@ -11,7 +11,7 @@ packages=(
   libjansson-dev libcurl4-openssl-dev libtinyxml2-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   clang libclang-rt-14-dev
-  xvfb xauth
+  xvfb xauth xdotool
   fonts-dejavu-core
   default-jdk-headless
   desktop-file-utils appstream dpkg-dev file

@@ -5,7 +5,9 @@
 #include "engine/input/EventListener.h"
 #include "engine/content/FileUtils.h"
 #include "engine/platform/Application.h"
+#include "engine/content/Texture2D.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/ScreenCapture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
@@ -444,6 +446,35 @@ TEST_F(ShellTest, ARefusedLinkStartsNothing) {
     EXPECT_EQ(gate(), nullptr) << "no gate for what would not open anyway";
     EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
     EXPECT_EQ(session_.events("url").size(), 3u);
+}
+
+TEST_F(ShellTest, ACaptureHoldsTheGamesPictureWithoutTheBannerNoticeOrGate) {
+    options_.ads = true;
+    install();
+    auto* fill = engine::LayerColor::create({40, 200, 90, 255});
+    fill->setContentSize({960, 640});
+    layer_->addChild(fill);
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    session_.wait(0.5);
+    NDKHelper::SendMessageWithParams("showAd", Value());
+    App application;
+    application.openURL("market://details?id=com.x");
+    answerGate(std::to_string(gate()->answer()));  // leaves the store notice up
+    application.openURL("https://example.com/");      // and a gate
+    ASSERT_TRUE(DesktopShell::instance()->isBannerShown());
+    ASSERT_NE(gate(), nullptr);
+    ASSERT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
+
+    std::string shot;
+    engine::captureScreen([&](bool ok, const std::string& path) { if (ok) shot = path; }, "capture.png");
+    session_.frames(2);
+    ASSERT_FALSE(shot.empty());
+    engine::RefPtr<engine::Texture2D> picture = engine::Texture2D::createWithImageFile(shot);
+    ASSERT_TRUE(picture);
+    // The banner's strip at the top, the gate in the middle, the notice at the foot.
+    for (auto [x, y] : {std::pair{480, 20}, std::pair{200, 20}, std::pair{480, 320}, std::pair{480, 590}})
+        EXPECT_EQ(picture->pixelAt(x, y), 0x28c85affu) << x << "," << y;
 }
 
 TEST_F(ShellTest, UninstallLeavesTheBridgeWithoutTransportAndTheScreenWithoutOverlay) {
