@@ -58,7 +58,7 @@ engine::Rect ParentalGate::buttonRect(char button) {
     const float left = (kWidth - rowWidth) / 2;
     if (button >= '0' && button <= '9') {
         const int i = button == '0' ? 9 : button - '1';
-        const float y = i < 5 ? 236 : 236 - (kKey + kKeyGap);
+        const float y = i < 5 ? 242 : 154;
         return {left + float(i % 5) * (kKey + kKeyGap), y, kKey, kKey - 12};
     }
     const float wide = (rowWidth - kKeyGap) / 2;
@@ -81,13 +81,13 @@ bool ParentalGate::build(const std::string& what, int a, int b, Done done) {
     addChild(box({250, 246, 236, 255}, {110, 40, 740, 560}), 1);
     addText(this, "For grown-ups", 40, {480, 556}, ink);
     addText(this, "This opens " + shortened(what), 20, {480, 506}, {90, 84, 120, 255});
-    addText(this, question(a, b), 30, {480, 452}, ink);
-    addChild(box({255, 255, 255, 255}, {380, 322, 200, 66}), 2);
-    addChild(box({200, 196, 214, 255}, {380, 320, 200, 2}), 3);
+    addText(this, question(a, b), 30, {480, 458}, ink);
+    addChild(box({255, 255, 255, 255}, {380, 330, 200, 66}), 2);
+    addChild(box({200, 196, 214, 255}, {380, 328, 200, 2}), 3);
     typedLabel_ = makeShellLabel(" ", 40);
     if (typedLabel_) {
         typedLabel_->setTextColor(ink);
-        typedLabel_->setPosition(480, 355);
+        typedLabel_->setPosition(480, 363);
         addChild(typedLabel_, 3);
     }
     for (char c = '0'; c <= '9'; ++c) {

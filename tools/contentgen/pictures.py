@@ -1274,9 +1274,12 @@ def kind_button(p, w, h, e):
         ICONS[e["icon"]](p, ib, c, e)
         p.text_fit((h * 1.0, h * 0.14, w - h * 0.16, h * 0.86), e["label"], max_px=h * 0.5)
         return
-    ib = (w * 0.14, h * 0.1, w * 0.86, h * (0.7 if has_label else 0.88))
+    ib = (w * 0.14, h * 0.1, w * 0.86, h * (0.62 if has_label else 0.88))
     ICONS[e["icon"]](p, ib, c, e)
-    label_band(p, w, h, e.get("label"), 0.24)
+    if has_label:
+        # the word sits inside the outline, clear of the button's edge
+        edge = 2 + max(2, w / 32) + 2
+        p.text_fit((edge, h * 0.62, w - edge, h - edge), e["label"], max_px=h * 0.3)
 
 
 def kind_item(p, w, h, e):
