@@ -1,6 +1,7 @@
 #include "engine/content/Texture2D.h"
 
 #include "engine/base/Log.h"
+#include "engine/content/PicturePrefetcher.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -23,8 +24,24 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
 }
 
 namespace {
-// The width and height in a PNG file's header, when the file starts like one.
-bool pngSize(const std::string& path, int& width, int& height) {
+// RGBA rows of any SDL surface, tightly packed; false when it cannot be converted.
+bool rgbaOf(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>& pixels) {
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return false;
+    width = rgba->w;
+    height = rgba->h;
+    pixels.resize(size_t(rgba->w) * rgba->h * 4);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pixels.data() + size_t(y) * rgba->w * 4,
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return true;
+}
+} // namespace
+
+bool Texture2D::readPngSize(const std::string& path, int& width, int& height) {
     unsigned char head[24];
     std::ifstream in(path, std::ios::binary);
     if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
@@ -38,22 +55,35 @@ bool pngSize(const std::string& path, int& width, int& height) {
     height = int(h);
     return true;
 }
-} // namespace
 
-Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath) {
+void Texture2D::prepareDecoding() { IMG_Init(IMG_INIT_PNG); }
+
+bool Texture2D::decodeFile(const std::string& fullPath, int& width, int& height, std::vector<uint8_t>& rgba) {
+    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
+    if (!loaded) return false;
+    const bool ok = rgbaOf(loaded, width, height, rgba);
+    SDL_FreeSurface(loaded);
+    return ok;
+}
+
+Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath,
+                                                  std::shared_ptr<PicturePrefetcher> prefetched) {
     int w = 0, h = 0;
-    if (!pngSize(fullPath, w, h)) return createWithImageFile(fullPath);
+    if (!readPngSize(fullPath, w, h)) return createWithImageFile(fullPath);
     Texture2D* t = makeAutoreleased<Texture2D>();
     t->width_ = w;
     t->height_ = h;
     t->path_ = fullPath;
     t->deferred_ = true;
+    t->prefetched_ = std::move(prefetched);
     return t;
 }
 
 const std::vector<uint8_t>& Texture2D::pixels() const {
     if (!deferred_) return rgba_;
     deferred_ = false;
+    std::shared_ptr<PicturePrefetcher> prefetched = std::move(prefetched_);
+    if (prefetched && prefetched->take(path_, width_, height_, rgba_)) return rgba_;
     RefPtr<Texture2D> decoded(createWithImageFile(path_));
     if (decoded && decoded->width_ == width_ && decoded->height_ == height_)
         rgba_ = std::move(decoded->rgba_);
@@ -64,20 +94,13 @@ const std::vector<uint8_t>& Texture2D::pixels() const {
 }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& what) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels;
+    if (!rgbaOf(surface, w, h, pixels)) {
         log("cannot convert %s: %s", what.c_str(), SDL_GetError());
         return nullptr;
     }
-    std::vector<uint8_t> pixels(size_t(rgba->w) * rgba->h * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pixels.data() + size_t(y) * rgba->w * 4,
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
-    SDL_UnlockSurface(rgba);
-    Texture2D* t = createWithPixels(rgba->w, rgba->h, std::move(pixels));
-    SDL_FreeSurface(rgba);
-    return t;
+    return createWithPixels(w, h, std::move(pixels));
 }
 
 Texture2D* Texture2D::createWithPixels(int width, int height, std::vector<uint8_t> rgba) {

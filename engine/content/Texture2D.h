@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,25 @@ struct SDL_Surface;
 
 namespace engine {
 
+class PicturePrefetcher;
+
 class Texture2D : public Ref {
 public:
     // Decodes a PNG (or any format SDL_image reads); null on failure (logged).
     static Texture2D* createWithImageFile(const std::string& fullPath);
     // The same, but a PNG file is only decoded when its pixels are first asked
     // for; null when the file does not exist. A file that then fails to decode
-    // is logged and shows as transparent.
-    static Texture2D* createWithImageFileDeferred(const std::string& fullPath);
+    // is logged and shows as transparent. Pixels decoded ahead of time by
+    // `prefetched` are taken from it instead of decoding the file again.
+    static Texture2D* createWithImageFileDeferred(const std::string& fullPath,
+                                                  std::shared_ptr<PicturePrefetcher> prefetched = nullptr);
+    // Decodes a picture file into RGBA pixels without logging or touching any
+    // engine object, so that worker threads may call it; false on failure.
+    static bool decodeFile(const std::string& fullPath, int& width, int& height, std::vector<uint8_t>& rgba);
+    // Readies the decoder on the main thread before workers use decodeFile.
+    static void prepareDecoding();
+    // The width and height in a PNG file's header; false when it has none.
+    static bool readPngSize(const std::string& fullPath, int& width, int& height);
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
     // Copies an SDL surface of any format (the caller keeps it); null on failure
     // (logged, naming `what`).
@@ -50,6 +62,7 @@ private:
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> rgba_;
     mutable bool deferred_ = false; // rgba_ is still to be decoded from path_
+    mutable std::shared_ptr<PicturePrefetcher> prefetched_; // may hold path_ decoded ahead
     std::string path_;
     void* handle_ = nullptr;
     std::function<void(void*)> releaseHandle_;

@@ -11,7 +11,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
     // Decoded when first drawn: a headless run draws only what it captures.
-    Texture2D* t = Texture2D::createWithImageFileDeferred(path);
+    Texture2D* t = Texture2D::createWithImageFileDeferred(path, prefetcher_);
     if (!t) return nullptr;
     textures_[path] = t;
     return t;
@@ -21,6 +21,20 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
     std::string path = FileUtils::instance().findFile(name);
     auto it = textures_.find(path);
     return it == textures_.end() ? nullptr : it->second.get();
+}
+
+std::vector<std::string> TextureCache::paths() const {
+    std::vector<std::string> out;
+    for (const auto& [path, texture] : textures_) out.push_back(path);
+    return out;
+}
+
+void TextureCache::prefetch(const std::vector<std::string>& names) {
+    if (!prefetcher_) return;
+    std::vector<std::string> paths;
+    for (const std::string& name : names)
+        if (std::string path = FileUtils::instance().findFile(name); !path.empty()) paths.push_back(std::move(path));
+    prefetcher_->want(paths);
 }
 
 void TextureCache::removeAllTextures() { textures_.clear(); }

@@ -6,6 +6,7 @@
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameScenes.h"
+#include "game/app/ScenePrefetch.h"
 #include "game/app/StoredSettings.h"
 
 #include <memory>
@@ -32,6 +33,7 @@ bool GameApp::applicationDidFinishLaunching() {
     for (const char* path : kSearchPaths) files.addSearchPath(path);
 
     registerGameScenes();
+    ScenePrefetch::install();
     SceneId first = SceneId::Policy;
     if (startScene_) {
         StoredSettings::writeStartValues();

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
@@ -97,6 +98,25 @@ std::optional<SceneId> SceneOrder::popupTarget(int sceneNumber, PopupButton butt
     case PopupButton::Next: return byNumber(sceneNumber + 1);
     }
     return std::nullopt;
+}
+
+std::vector<SceneId> SceneOrder::movesOutOf(SceneId from) {
+    std::vector<SceneId> out;
+    auto add = [&](std::optional<SceneId> to) {
+        if (to && std::find(out.begin(), out.end(), *to) == out.end()) out.push_back(*to);
+    };
+    const std::optional<int> number = numberOf(from);
+    if (number) add(popupTarget(*number, PopupButton::Next));
+    add(target(from, SceneMove::Next));
+    if (from == SceneId::GamePlaySceneSelection)
+        for (int n = 1; n <= 6; ++n) add(byNumber(n));
+    for (const MoveRow& m : kMoves)
+        if (m.from == from) add(m.to);
+    if (number) {
+        add(popupTarget(*number, PopupButton::Home));
+        add(popupTarget(*number, PopupButton::Replay));
+    }
+    return out;
 }
 
 void SceneOrder::registerFactory(SceneId id, Factory factory) {

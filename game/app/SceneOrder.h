@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 class Scene;
@@ -55,6 +56,11 @@ public:
     // The level-complete popup of scene n: home, replay (scene n), next (scene n + 1).
     enum class PopupButton { Home, Replay, Next };
     static std::optional<SceneId> popupTarget(int sceneNumber, PopupButton button);
+
+    // Every scene a player can go to from `from` by one move (the table's
+    // moves, the level buttons, the level-complete popup's buttons), the most
+    // likely first: on to the next task or a level, then back, then home and replay.
+    static std::vector<SceneId> movesOutOf(SceneId from);
 
     static void registerFactory(SceneId id, Factory factory);
     static bool exists(SceneId id);

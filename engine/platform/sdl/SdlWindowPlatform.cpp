@@ -5,6 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Application.h"
+#include "engine/content/TextureCache.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/SdlWindowRenderer.h"
@@ -91,6 +92,8 @@ bool SdlWindowPlatform::open() {
     if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<GLView>("thisGame"));
     updateFrameSize();
     d->setRenderer(renderer_.get());
+    // Frames are drawn here: pictures of the scenes that may come next are decoded ahead.
+    d->getTextureCache()->setPrefetcher(std::make_shared<PicturePrefetcher>(PicturePrefetcher::kDefaultBudget));
     if (options_.beforeLaunch) options_.beforeLaunch();
     if (!app_.applicationDidFinishLaunching()) {
         log("the application did not launch");
