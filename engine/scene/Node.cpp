@@ -17,6 +17,7 @@ namespace engine {
 
 namespace {
 unsigned nextArrival = 0;
+size_t liveNodes = 0; // nodes are made and destroyed on the main thread only
 
 // The hooks outlive every node except those destroyed while the process
 // exits; after the list itself is gone such nodes just skip it.
@@ -34,9 +35,12 @@ DestroyHooks& destroyHooks() {
 
 Node* Node::create() { return makeAutoreleased<Node>(); }
 
-Node::Node() = default;
+Node::Node() { ++liveNodes; }
+
+size_t Node::liveCount() { return liveNodes; }
 
 Node::~Node() {
+    --liveNodes;
     // Weak references see the node as gone from here on.
     markDestroyed();
     if (hooksAlive)

@@ -20,6 +20,8 @@ class Node : public Ref {
 public:
     static Node* create();
     ~Node() override;
+    // Nodes of every kind that exist now (to find what a scene leaves behind).
+    static size_t liveCount();
 
     // Transform. Rotation is in degrees, clockwise.
     void setPosition(Vec2 p);
