@@ -11,7 +11,7 @@ const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
            "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
-           "                 [--max-frames N] [--record FILE] [--help] [--version]\n";
+           "                 [--max-frames N] [--record FILE] [--monkey SECONDS] [--help] [--version]\n";
 }
 
 namespace {
@@ -117,6 +117,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
                 return false;
             }
             maxFrames = unsigned(n);
+        } else if (flag == "--monkey") {
+            if (!takeValue()) return false;
+            char* end = nullptr;
+            monkey = std::strtod(value.c_str(), &end);
+            if (!end || *end || !std::isfinite(monkey) || monkey <= 0) {
+                error = "--monkey needs a number of seconds";
+                return false;
+            }
         } else if (flag == "--quit-after") {
             if (!takeValue()) return false;
             char* end = nullptr;
@@ -136,6 +144,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
     }
     if (!script.empty() && !headless) {
         error = "--script needs --headless";
+        return false;
+    }
+    if (monkey > 0 && (!headless || !script.empty())) {
+        error = "--monkey needs --headless and no --script";
         return false;
     }
     return true;

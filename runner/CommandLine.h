@@ -19,6 +19,7 @@ struct CommandLine {
     bool strictAssets = false;
     bool ads = false;      // windowed runs: the shell shows its advert placeholders (--ads)
     std::string record;    // windowed runs: the player's input is written here as a headless script
+    double monkey = 0;     // headless random play for this many game seconds (0: none)
     double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
     unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
     bool fullscreen = false;

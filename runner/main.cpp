@@ -2,6 +2,7 @@
 #include "runner/CommandLine.h"
 #include "runner/HeadlessSession.h"
 #include "runner/InputRecorder.h"
+#include "runner/Monkey.h"
 #include "runner/Script.h"
 
 #include "engine/audio/AudioPlayer.h"
@@ -19,6 +20,7 @@
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkWorkers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -29,7 +31,55 @@ const char* lustrafelVersion();
 
 namespace {
 
+HeadlessSession::Options sessionOptions(const CommandLine& cl) {
+    HeadlessSession::Options o;
+    o.assetsDir = cl.packDir();
+    o.dataDir = cl.dataDir;
+    o.windowWidth = cl.windowWidth;
+    o.windowHeight = cl.windowHeight;
+    o.seed = cl.seed;
+    o.strictAssets = cl.strictAssets;
+    o.traceTarget = cl.trace;
+    o.promoServer = cl.promoServer;
+    return o;
+}
+
+// Random play for the asked game time; a game that ends itself (its exit
+// menu) is launched again in a new session. The trace holds the last session.
+int runMonkey(const CommandLine& cl) {
+    Monkey monkey(cl.seed);
+    double left = cl.monkey;
+    int sessions = 0, status = 0;
+    while (left > 0 && status == 0) {
+        HeadlessSession::Options o = sessionOptions(cl);
+        o.seed = cl.seed + uint32_t(sessions);
+        HeadlessSession session(o);
+        ++sessions;
+        if (!session.isTraceOpen()) {
+            std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
+            return 2;
+        }
+        if (!session.launchGame(cl.startScene)) {
+            std::fprintf(stderr, "lustrafel: cannot start scene %s\n", cl.startScene.c_str());
+            return 2;
+        }
+        // A session that ends at once still uses up a frame of the time.
+        left -= std::max(monkey.play(session, left), session.interval());
+        if (session.missingAsset()) {
+            std::fprintf(stderr, "lustrafel: missing content file %s\n", session.missingAssetName().c_str());
+            status = 3;
+        }
+        session.recordExit(status);
+    }
+    std::string scenes;
+    for (const std::string& s : monkey.scenes()) scenes += " " + s;
+    std::printf("monkey: seed %u, %d sessions, %zu actions, %.1f game seconds, %zu scenes:%s\n", cl.seed, sessions,
+                monkey.actions(), cl.monkey - std::max(left, 0.0), monkey.scenes().size(), scenes.c_str());
+    return status;
+}
+
 int runHeadless(const CommandLine& cl) {
+    if (cl.monkey > 0) return runMonkey(cl);
     Script script;
     std::string error;
     if (!cl.script.empty() && !script.load(cl.script, error)) {
@@ -42,16 +92,7 @@ int runHeadless(const CommandLine& cl) {
         }
         return 2;
     }
-    HeadlessSession::Options o;
-    o.assetsDir = cl.packDir();
-    o.dataDir = cl.dataDir;
-    o.windowWidth = cl.windowWidth;
-    o.windowHeight = cl.windowHeight;
-    o.seed = cl.seed;
-    o.strictAssets = cl.strictAssets;
-    o.traceTarget = cl.trace;
-    o.promoServer = cl.promoServer;
-    HeadlessSession session(o);
+    HeadlessSession session(sessionOptions(cl));
     int status = 0;
     if (!session.isTraceOpen()) {
         std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
