@@ -265,7 +265,10 @@ bool DesktopShell::openThroughGate(const std::string& url) {
         return false;
     }
     gateUrl_ = url;
-    const std::string what = kind == LinkOpener::Kind::Store ? "the store page " + url : "the web page " + url;
+    const bool search = url.find("://search") != std::string::npos;
+    const std::string what = kind == LinkOpener::Kind::Web ? "the web page " + url
+                             : search                      ? "a search in the store: " + url
+                                                           : "the store page " + url;
     std::uniform_int_distribution<int> factor(3, 9);
     const int a = factor(gateRandom_), b = factor(gateRandom_);
     gate_ = ParentalGate::create(what, a, b, [this](bool passed) { closeGate(passed); });

@@ -10,6 +10,7 @@
 #include "engine/platform/ScreenCapture.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
@@ -168,6 +169,22 @@ TEST_F(ShellTest, ABannerRequestIsAnsweredWithItsHeightAfterTheDelay) {
     EXPECT_FALSE(DesktopShell::instance()->isBannerShown());
     session_.frames(2);
     EXPECT_EQ(selectorCalls, 0);
+}
+
+TEST_F(ShellTest, TheBannerHeightIsKeptWhenTheSceneThatAskedFadesOutAtOnce) {
+    // The main menu asks for a banner as play is pressed and fades out in
+    // 0.5 s; the answer must reach the bridge while the menu still exists.
+    options_.ads = true;
+    install();
+    NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, engine::Scene::create()));
+    scene_ = nullptr;  // the fade holds the old scene to its end, then lets it go
+    layer_ = nullptr;
+    session_.wait(1.5);
+    EXPECT_EQ(recv().size(), 1u);
+    EXPECT_EQ(engine::UserDefault::instance().getIntegerForKey(StoredKey::adData, 0), 64);
+    EXPECT_TRUE(engine::UserDefault::instance().getBoolForKey(StoredKey::scaleY, false));
 }
 
 TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
