@@ -8,6 +8,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
+#include "engine/base/MemoryTuning.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
@@ -205,6 +206,7 @@ int runWindow(const CommandLine& cl) {
 } // namespace
 
 int main(int argc, char** argv) {
+    engine::MemoryTuning::returnLargeBuffersToTheSystem();
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine cl;
     std::string error;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the default build, the
-# sanitizer build, the fuzz targets for a short fixed time, and a windowed
-# smoke run under Xvfb.
+# sanitizer build, a minute of random play under the sanitizers, the fuzz
+# targets for a short fixed time, and a windowed smoke run under Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,8 @@ ctest --preset default -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+# Random play under the sanitizers for a fixed minute, seed after seed.
+LUSTRAFEL=build/asan/lustrafel scripts/monkey.sh 60 30
 
 if [[ -x scripts/fuzz.sh ]]; then scripts/fuzz.sh; fi
 if [[ -x scripts/smoke-window.sh ]]; then scripts/smoke-window.sh build/default/lustrafel; fi

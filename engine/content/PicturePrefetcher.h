@@ -19,8 +19,10 @@ namespace engine {
 
 class PicturePrefetcher {
 public:
-    // Room for a large scene's pictures and a small one's.
-    static constexpr size_t kDefaultBudget = size_t(24) << 20;
+    // Room for most of the largest scene's pictures: the rest of a scene that
+    // does not fit is decoded as it is first drawn. While a scene fades into
+    // the next, both scenes' pictures are in memory besides the store.
+    static constexpr size_t kDefaultBudget = size_t(12) << 20;
     // At most `budgetBytes` of decoded pixels are kept or being decoded at once.
     explicit PicturePrefetcher(size_t budgetBytes, int threads = 2);
     ~PicturePrefetcher();

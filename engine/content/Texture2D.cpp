@@ -25,8 +25,12 @@ Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
 
 namespace {
 // RGBA rows of any SDL surface, tightly packed; false when it cannot be converted.
+// A surface in that format already (what the PNG decoder gives for most
+// pictures) is copied from directly: a converted copy would hold the picture a
+// third time while it is decoded.
 bool rgbaOf(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>& pixels) {
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+    const bool convert = surface->format->format != SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* rgba = convert ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : surface;
     if (!rgba) return false;
     width = rgba->w;
     height = rgba->h;
@@ -36,7 +40,7 @@ bool rgbaOf(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>&
         std::memcpy(pixels.data() + size_t(y) * rgba->w * 4,
                     static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * rgba->pitch, size_t(rgba->w) * 4);
     SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
+    if (convert) SDL_FreeSurface(rgba);
     return true;
 }
 } // namespace
@@ -91,6 +95,12 @@ const std::vector<uint8_t>& Texture2D::pixels() const {
         log("image %s changed its size since it was loaded; shown transparent", path_.c_str());
     rgba_.resize(size_t(width_) * height_ * 4);
     return rgba_;
+}
+
+void Texture2D::releaseFilePixels() const {
+    if (path_.empty() || deferred_) return;
+    std::vector<uint8_t>().swap(rgba_);
+    deferred_ = true;
 }
 
 Texture2D* Texture2D::createWithSurface(SDL_Surface* surface, const std::string& what) {

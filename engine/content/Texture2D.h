@@ -47,6 +47,11 @@ public:
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::vector<uint8_t>& pixels() const;
     bool isDecoded() const { return !deferred_; }
+    // Frees the pixels of a picture read from a file once a renderer holds its
+    // own copy (a picture is otherwise in memory twice); should they be asked
+    // for again, they are decoded from the file again. Pictures made from
+    // pixels keep them.
+    void releaseFilePixels() const;
     const std::string& getPath() const { return path_; }
     // RGBA of one pixel, (0,0) the top-left.
     uint32_t pixelAt(int x, int y) const;

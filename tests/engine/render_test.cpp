@@ -513,6 +513,32 @@ TEST_F(CaptureTest, TexturesAreUploadedOnceAndFreedWithTheTexture) {
     EXPECT_TRUE(near(at({50, 50}), kRed));
 }
 
+TEST_F(CaptureTest, APictureFromAFileLeavesItsPixelsToTheRendererAndIsDecodedAgainWhenNeeded) {
+    addBackground(kBlack);
+    RefPtr<Sprite> red = solidSprite(100, 100, kRed);
+    red->setPosition(480, 320);
+    root()->addChild(red.get());
+    ASSERT_NE(shoot("source.png"), nullptr);
+    red->removeFromParent();
+
+    // The shot, a red square on black, as a picture read from its file.
+    RefPtr<Texture2D> file = Texture2D::createWithImageFileDeferred(dir_ + "/source.png");
+    ASSERT_NE(file, nullptr);
+    Sprite* picture = Sprite::createWithTexture(file.get());
+    picture->setPosition(480, 320);
+    root()->addChild(picture);
+    ASSERT_NE(shoot("1.png"), nullptr);
+    EXPECT_TRUE(near(at({480, 320}), kRed));
+    EXPECT_FALSE(file->isDecoded()) << "the renderer's copy is the only one";
+    EXPECT_TRUE(red->getTexture()->isDecoded()) << "pictures made from pixels keep them";
+
+    // A renderer that lost its copy decodes the file again.
+    file->dropBackendHandle();
+    ASSERT_NE(shoot("2.png"), nullptr);
+    EXPECT_TRUE(near(at({480, 320}), kRed));
+    EXPECT_TRUE(near(at({100, 100}), kBlack));
+}
+
 TEST_F(CaptureTest, CaptureNowDrawsTheCurrentSceneWithoutAFrame) {
     addBackground(kYellow);
     Director* d = Director::getInstance();

@@ -410,7 +410,9 @@ TEST_F(ShellTest, AMonkeyOfRandomTouchesNeverGetsThroughTheGate) {
     std::uniform_int_distribution<int> kind(0, 3);
     int touches = 0;
     for (int round = 0; round < 60; ++round) {
-        if (!gate()) ASSERT_TRUE(application.openURL(round % 2 ? "market://details?id=com.x" : "https://example.com/"));
+        if (!gate()) {
+            ASSERT_TRUE(application.openURL(round % 2 ? "market://details?id=com.x" : "https://example.com/"));
+        }
         for (int i = 0; i < 40 && gate(); ++i, ++touches) {
             const engine::Vec2 at{x(monkey), y(monkey)};
             switch (kind(monkey)) {

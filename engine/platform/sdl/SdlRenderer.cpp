@@ -134,6 +134,7 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
     });
     opaque = allOpaque(rgba);
     uploads_->textures[texture] = Uploads::Entry{sdl, opaque};
+    texture->releaseFilePixels();
     return sdl;
 }
 
