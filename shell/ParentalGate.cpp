@@ -24,11 +24,16 @@ engine::LayerColor* box(engine::Color4B color, const engine::Rect& r) {
     return layer;
 }
 
+// The panel's inner width: a longer line is drawn smaller to stay inside it.
+constexpr float kLineWidth = 700;
+
 void addText(engine::Node* parent, const std::string& text, float size, engine::Vec2 at, engine::Color4B color,
              int z = 3) {
     if (engine::Label* label = makeShellLabel(text, size)) {
         label->setTextColor(color);
         label->setPosition(at.x, at.y);
+        const float width = label->getContentSize().width;
+        if (width > kLineWidth) label->setScale(kLineWidth / width);
         parent->addChild(label, z);
     }
 }
@@ -80,8 +85,14 @@ bool ParentalGate::build(const std::string& what, int a, int b, Done done) {
     addChild(box({12, 14, 28, 210}, {0, 0, kWidth, kHeight}), 0);
     addChild(box({250, 246, 236, 255}, {110, 40, 740, 560}), 1);
     addText(this, "For grown-ups", 40, {480, 556}, ink);
-    addText(this, "This opens " + shortened(what), 20, {480, 506}, {90, 84, 120, 255});
-    addText(this, question(a, b), 30, {480, 458}, ink);
+    // What opens on one line, its address (the last word) on the next.
+    const size_t space = what.rfind(' ');
+    const std::string kind = space == std::string::npos ? what : what.substr(0, space);
+    const std::string address = space == std::string::npos ? std::string() : what.substr(space + 1);
+    const engine::Color4B faint{90, 84, 120, 255};
+    addText(this, "This opens " + kind + (address.empty() || kind.back() == ':' ? "" : ":"), 22, {480, 512}, faint);
+    if (!address.empty()) addText(this, shortened(address), 20, {480, 484}, faint);
+    addText(this, question(a, b), 30, {480, 442}, ink);
     addChild(box({255, 255, 255, 255}, {380, 330, 200, 66}), 2);
     addChild(box({200, 196, 214, 255}, {380, 328, 200, 2}), 3);
     typedLabel_ = makeShellLabel(" ", 40);
