@@ -4,6 +4,7 @@
 
 #include "engine/base/Trace.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <jansson.h>
 
@@ -380,6 +381,8 @@ TEST_F(StoreTest, AKillDuringAStormOfWritesLeavesTheOldOrTheNewFile) {
     EXPECT_GT(lastSeen, 0);
     // Some kills land inside a write; each left a temporary file that the next launch removed.
     EXPECT_GT(litterLeft, 0);
+    std::printf("100 kills during writes: no torn file, %d temporary files left, all removed at the next launch\n",
+                litterLeft);
 }
 
 TEST_F(StoreTest, ALaunchRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
