@@ -19,6 +19,7 @@
 #include "game/app/ScenePrefetch.h"
 #include "game/app/StoredSettings.h"
 #include "runner/HeadlessSession.h"
+#include "SceneRound.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,13 +32,6 @@
 using namespace engine;
 
 namespace {
-
-const SceneId kRound[] = {
-    SceneId::MainMenu,           SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,
-    SceneId::GamePlaySceneTable, SceneId::GamePlaySceneWall,      SceneId::GamePlaySceneTableClean,
-    SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp,  SceneId::GamePlaySceneSnapShot,
-    SceneId::Splash,
-};
 
 double peakMb() {
     rusage usage{};
@@ -58,7 +52,7 @@ size_t decodedBytes(const std::string& path) {
 
 double largestSceneMb() {
     size_t largest = 0;
-    for (SceneId id : kRound) {
+    for (SceneId id : kSceneRound) {
         size_t bytes = 0;
         for (const char* name : ScenePictures::of(id))
             bytes += decodedBytes(FileUtils::instance().fullPathForFilename(name));
@@ -90,10 +84,12 @@ void HundredSwitches(benchmark::State& state) {
         frames(10);
         int switches = 0;
         while (switches < 100) {
-            for (SceneId to : kRound) {
+            for (SceneId to : kSceneRound) {
                 Director::getInstance()->replaceScene(TransitionFade::create(0.5f, SceneOrder::create(to)));
                 frames(30); // the fade and half a second of the new scene
-                if (session.runningSceneName() != SceneOrder::className(to)) {
+                const SceneId shown = to == SceneId::Policy ? SceneId::Splash : to; // it moves on by itself
+                for (int i = 0; i < 90 && session.runningSceneName() != SceneOrder::className(shown); ++i) frames(1);
+                if (session.runningSceneName() != SceneOrder::className(shown)) {
                     state.SkipWithError("a scene did not come in");
                     return;
                 }

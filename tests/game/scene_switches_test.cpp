@@ -14,6 +14,7 @@
 #include "game/app/SceneOrder.h"
 #include "game/app/StoredSettings.h"
 #include "runner/HeadlessSession.h"
+#include "SceneRound.h"
 
 #include <gtest/gtest.h>
 
@@ -26,13 +27,7 @@ using namespace engine;
 
 namespace {
 
-// One round visits every scene; the first scene moves on to the splash by itself.
-const SceneId kRound[] = {
-    SceneId::MainMenu,           SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,
-    SceneId::GamePlaySceneTable, SceneId::GamePlaySceneWall,      SceneId::GamePlaySceneTableClean,
-    SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp,  SceneId::GamePlaySceneSnapShot,
-    SceneId::Policy,
-};
+const auto& kRound = kSceneRound;
 constexpr int kSwitchesPerRound = int(std::size(kRound)) + 1; // and Policy's own switch to the splash
 
 struct Counts {
