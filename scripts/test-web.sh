@@ -51,6 +51,6 @@ fi
 echo "test-web: the page's trace equals the native trace ($(wc -l <"$work/native.trace") lines)"
 
 mkdir -p build/web/shots
-/usr/bin/python3 web/browser.py shot "$url?noads=1" build/web/shots/main-menu.png --after 14 >/dev/null
-/usr/bin/python3 web/browser.py shot "$url?noads=1&start=$scene" build/web/shots/hall.png --after 18 >/dev/null
+/usr/bin/python3 web/browser.py shot "$url" build/web/shots/main-menu.png --after 14 >/dev/null
+/usr/bin/python3 web/browser.py shot "$url?start=$scene" build/web/shots/hall.png --after 18 >/dev/null
 echo "test-web: screenshots in build/web/shots"

@@ -5,8 +5,7 @@
 //
 // Address parameters:
 //   start=SCENE          start with that scene
-//   promo=URL            the promotion server (none by default)
-//   noads=1              no banner or interstitial placeholders
+//   ads=1                the banner and interstitial placeholders
 //   script=URL           run that script headless instead of playing; the
 //                        trace is posted back to the address given by trace=
 //                        (seed=N and strict=1 as the runner's options)
@@ -98,8 +97,10 @@
     const args = ["--assets", "/assets", "--data-dir", dataDir,
                   "--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight)];
     if (params.has("start")) args.push("--start", params.get("start"));
-    if (params.has("promo")) args.push("--promo-server", params.get("promo"));
-    if (params.has("noads")) args.push("--no-ads");
+    // The network layer runs its transfers on threads, which this build has
+    // not: a promotion server would stop the program at its first request.
+    if (params.has("promo")) console.log("lustrafel: the browser build reaches no promotion server yet; promo= ignored");
+    if (params.has("ads")) args.push("--ads");
     watchFiles();
     resumeAudioOnFirstTouch();
     Module.lustrafelOpenLink = openLink;
