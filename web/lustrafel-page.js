@@ -6,9 +6,12 @@
 // Address parameters:
 //   start=SCENE          start with that scene
 //   ads=1                the banner and interstitial placeholders
+//   promo=URL            the promotion server (none by default), reached
+//                        with the browser's fetch; from another origin its
+//                        answers must allow this page's (CORS)
 //   script=URL           run that script headless instead of playing; the
 //                        trace is posted back to the address given by trace=
-//                        (seed=N and strict=1 as the runner's options)
+//                        (seed=N, strict=1 and data=DIR as the runner's options)
 "use strict";
 (function () {
   const params = new URLSearchParams(location.search);
@@ -82,13 +85,28 @@
       window.addEventListener(kind, resume, {capture: true});
   }
 
+  // The program's main with these arguments; answers its exit status when it
+  // has ended, also after it waited for the network on the way.
+  async function runMain(args) {
+    const all = ["lustrafel"].concat(args);
+    const argv = Module._malloc(4 * (all.length + 1));
+    all.forEach((arg, i) => { Module.HEAP32[(argv >> 2) + i] = Module.allocateUTF8(arg); });
+    Module.HEAP32[(argv >> 2) + all.length] = 0;
+    return Module.ccall("main", "number", ["number", "number"], [all.length, argv], {async: true});
+  }
+
   async function runScript() {
     const response = await fetch(params.get("script"), {cache: "no-store"});
     FS.writeFile("/script.txt", new Uint8Array(await response.arrayBuffer()));
     const args = ["--headless", "--script", "/script.txt", "--trace", "-", "--assets", "/assets"];
     for (const name of ["seed", "start"]) if (params.has(name)) args.push("--" + name, params.get(name));
+    if (params.has("promo")) args.push("--promo-server", params.get("promo"));
+    if (params.has("data")) {
+      FS.mkdirTree(params.get("data"));
+      args.push("--data-dir", params.get("data"));
+    }
     if (params.has("strict")) args.push("--strict-assets");
-    const exit = Module.callMain(args);
+    const exit = await runMain(args);
     await fetch(params.get("trace") || "/trace", {method: "POST", body: output.join("\n") + "\n"});
     document.title = "done " + exit;
   }
@@ -97,9 +115,7 @@
     const args = ["--assets", "/assets", "--data-dir", dataDir,
                   "--window", Math.max(1, innerWidth) + "x" + Math.max(1, innerHeight)];
     if (params.has("start")) args.push("--start", params.get("start"));
-    // The network layer runs its transfers on threads, which this build has
-    // not: a promotion server would stop the program at its first request.
-    if (params.has("promo")) console.log("lustrafel: the browser build reaches no promotion server yet; promo= ignored");
+    if (params.has("promo")) args.push("--promo-server", params.get("promo"));
     if (params.has("ads")) args.push("--ads");
     watchFiles();
     resumeAudioOnFirstTouch();

@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""A promotion server on 127.0.0.1 for the browser build's test: the exit
+rules, the promotion rules and the three pictures they name (the pictures of
+tests/game/promo/). Every answer lets any page read it (CORS), since the page
+comes from another origin (another port).
+
+  promo_server.py [--port N] [--log FILE]
+
+--log appends "METHOD PATH ORIGIN" for every request.
+"""
+import argparse
+import http.server
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+PICTURES = os.path.join(HERE, "..", "tests", "game", "promo")
+EXIT_PATH = "/zentrova_extra/universal/back_exit.xml"
+RULES_PATH = "/zentrova_extra/universal/start_universal_landscape.txt"
+
+
+def feed(base):
+    def picture(name):
+        with open(os.path.join(PICTURES, name), "rb") as f:
+            return f.read(), "image/png"
+    return {
+        EXIT_PATH: (("<ids>a.b,c.d,e.f,g.h</ids>\n<img>%s/img/exit.png</img>\n" % base).encode(), "text/xml"),
+        RULES_PATH: (("a=on|b=off|useCase=3|load=4|show=2|apps=com.zentrova.one,com.zentrova.two,"
+                      "com.zentrova.three,com.zentrova.four|thumb=%s/img/thumb.png|ad=com.zentrova.panel"
+                      "|adImg=%s/img/ad.png\n" % (base, base)).encode(), "text/plain"),
+        "/img/exit.png": picture("exit.png"),
+        "/img/thumb.png": picture("thumb.png"),
+        "/img/ad.png": picture("ad.png"),
+    }
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=8081)
+    parser.add_argument("--log")
+    args = parser.parse_args()
+    base = "http://127.0.0.1:%d" % args.port
+    answers = feed(base)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def note(self):
+            if args.log:
+                with open(args.log, "a") as f:
+                    f.write("%s %s %s\n" % (self.command, self.path, self.headers.get("Origin", "-")))
+
+        def do_GET(self):
+            self.note()
+            body, kind = answers.get(self.path.split("?", 1)[0], (b"not here\n", "text/plain"))
+            self.send_response(200 if self.path.split("?", 1)[0] in answers else 404)
+            self.send_header("Content-Type", kind)
+            self.send_header("Content-Length", str(len(body)))
+            self.send_header("Access-Control-Allow-Origin", "*")
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, fmt, *a):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    print("serving the promotion feed on %s/" % base, flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        sys.exit(0)
+
+
+if __name__ == "__main__":
+    main()
