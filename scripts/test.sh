@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the default build, the
 # sanitizer build, a minute of random play under the sanitizers, the fuzz
-# targets for a short fixed time, and a windowed smoke run under Xvfb.
+# targets for a short fixed time, a windowed smoke run under Xvfb, and the
+# browser build's test (it installs Emscripten and Chromium and builds the
+# libraries from their Debian sources the first time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,4 +22,5 @@ LUSTRAFEL=build/asan/lustrafel scripts/monkey.sh 60 30
 
 if [[ -x scripts/fuzz.sh ]]; then scripts/fuzz.sh; fi
 if [[ -x scripts/smoke-window.sh ]]; then scripts/smoke-window.sh build/default/lustrafel; fi
+JOBS=$jobs scripts/test-web.sh
 echo "test.sh: all passed"

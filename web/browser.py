@@ -39,6 +39,7 @@ class Chromium:
             preexec_fn=pipe_fds, close_fds=False, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(to_browser_r)
         os.close(from_browser_w)
+        self.width, self.height = width, height
         self.next_id = 0
         self.buffer = b""
         self.events = []
@@ -70,6 +71,11 @@ class Chromium:
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
         self.send("Runtime.enable", session=session)
+        # The page gets exactly the size asked (the window's own size also
+        # holds the browser's frame).
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": self.width, "height": self.height, "deviceScaleFactor": 1, "mobile": False},
+                  session=session)
         self.send("Page.navigate", {"url": url}, session=session)
         return session
 
