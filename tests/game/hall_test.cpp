@@ -70,7 +70,16 @@ TEST_F(HallEntryTest, NothingUnderTheLoadingOverlayAnswers) {
 }
 
 TEST_F(HallEntryTest, ABannerHeightOfAThousandLeavesTheHallUpright) {
+    // Banners allowed, as after the main menu: the hall asks for one and listens for its height.
+    StoredSettings::writeBool(StoredKey::bannerAllowed, true);
+    session->runScene(GamePlaySceneHall::createScene());
+    session->wait(1);
+    hall = dynamic_cast<GamePlaySceneHall*>(Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(hall, nullptr);
     session->platformMessage(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"1000"}})");
+    auto logs = session->events("log");
+    EXPECT_NE(std::find(logs.begin(), logs.end(), "banner height 1000 is outside 0 to 160 (a quarter of the screen): ignored"),
+              logs.end());
     session->wait(pastLoadingOverlay()); // the overlay's close fits the scene again
     EXPECT_FLOAT_EQ(hall->getScaleY(), 1.0f);
     EXPECT_FALSE(StoredSettings::readBool(StoredKey::scaleY));
