@@ -2,11 +2,12 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
+#include "game/app/GameApp.h"
 #include "shell/ShellLabel.h"
 
 namespace {
-constexpr float kWidth = 960;
-constexpr float kTop = 640;
+constexpr float kWidth = GameApp::kDesignWidth;
+constexpr float kTop = GameApp::kDesignHeight;
 }
 
 BannerStrip* BannerStrip::create() {

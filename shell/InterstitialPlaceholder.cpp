@@ -1,12 +1,13 @@
 #include "shell/InterstitialPlaceholder.h"
 
 #include "engine/scene/Label.h"
+#include "game/app/GameApp.h"
 #include "shell/ShellLabel.h"
 
 namespace {
 
-constexpr float kWidth = 960;
-constexpr float kHeight = 640;
+constexpr float kWidth = GameApp::kDesignWidth;
+constexpr float kHeight = GameApp::kDesignHeight;
 constexpr float kButton = 64;
 constexpr float kMargin = 16;
 

@@ -2,12 +2,13 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Label.h"
+#include "game/app/GameApp.h"
 #include "shell/ShellLabel.h"
 
 namespace {
 
-constexpr float kWidth = 960;
-constexpr float kHeight = 640;
+constexpr float kWidth = GameApp::kDesignWidth;
+constexpr float kHeight = GameApp::kDesignHeight;
 constexpr float kKey = 80;
 constexpr float kKeyGap = 14;
 constexpr size_t kMaxDigits = 3;
