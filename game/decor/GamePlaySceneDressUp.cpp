@@ -58,6 +58,11 @@ const LayoutRow kLayout[] = {
 
 const char* const kRings[] = {"ring1", "ring2", "ring3", "ring4"};
 
+// The sound button's corner lies on the floor, which stands above the z the
+// button is usually given; it goes up beside the back button so that the
+// player sees what the corner does.
+constexpr int kSoundButtonZ = 8;
+
 // One row per category, in tag order.
 struct CategoryRow {
     const char* button;
@@ -165,6 +170,7 @@ void GamePlaySceneDressUp::onEnter() {
     TaskScene::onEnter();
     for (const char* ring : kRings)
         frame().turnRing(ring, 0.9f);
+    if (Menu* sound = getSoundMenu()) sound->setLocalZOrder(kSoundButtonZ);
 }
 
 MenuItemImage* GamePlaySceneDressUp::getCategoryButton(int tag) const {

@@ -196,6 +196,34 @@ TEST_F(DressUpTest, ButtonsTakeTheirTouchesAndATouchElsewhereOnlySparklesAndTurn
     EXPECT_EQ(room->getCategory(), D::Frame);
 }
 
+TEST_F(DressUpTest, NoPictureOfTheRoomCoversAControl) {
+    // Among the room's children, drawn later means a higher z, or the same z and added later.
+    const auto& children = room->getChildren();
+    auto drawnAbove = [&](const Node* a, const Node* b) {
+        if (a->getLocalZOrder() != b->getLocalZOrder()) return a->getLocalZOrder() > b->getLocalZOrder();
+        return std::find(children.begin(), children.end(), a) > std::find(children.begin(), children.end(), b);
+    };
+    // The child of the room that holds `n`.
+    auto holder = [&](const Node* n) {
+        while (n->getParent() != room) n = n->getParent();
+        return n;
+    };
+    std::vector<const Node*> controls = {room->getSoundMenu()->getChildren().front(), room->frame().node("back"),
+                                         room->getCameraButton()};
+    for (int tag = 1; tag <= 4; ++tag)
+        controls.push_back(room->getCategoryButton(tag));
+    for (const Node* control : controls) {
+        const Vec2 at = room->convertToNodeSpace(onScreen(control));
+        for (const Node* child : children) {
+            if (child == holder(control) || !child->isVisible() || !dynamic_cast<const Sprite*>(child)) continue;
+            if (!child->getBoundingBox().containsPoint(at)) continue;
+            EXPECT_FALSE(drawnAbove(child, holder(control)))
+                << static_cast<const Sprite*>(child)->getFileName() << " covers the control at " << at.x << ","
+                << at.y;
+        }
+    }
+}
+
 TEST_F(DressUpTest, TheBackButtonLeadsToTheGarden) {
     // The fade replaces the scene before the room is looked at again: keep it.
     const engine::RefPtr<GamePlaySceneDressUp> keep(room);
