@@ -208,10 +208,14 @@ TEST_F(ContentPackTest, GirlsEyeHangsAtTheEndOfHerBoneChain) {
     ASSERT_TRUE(girl);
     engine::Node* lens = childAt(girl.get(), "centerBone/headBone/lenzBone/lens");
     ASSERT_NE(lens, nullptr);
-    // the eye node moves about one unit; its bone must make that visible on screen
+    // A look moves the eye node about one unit towards the play area and up to
+    // five towards the far left of the screen (she stands at the right edge):
+    // her bone must make one unit visible and keep five inside the eye whites,
+    // which leave the pupils about ten pixels of room.
     const engine::Vec2 b = lens->getParent()->convertToWorldSpace(lens->getPosition() + engine::Vec2(1, 0));
     const engine::Vec2 c = lens->getParent()->convertToWorldSpace(lens->getPosition());
-    EXPECT_GE(std::fabs(b.x - c.x), 3.0f) << "a one-unit look moves the eyes too little to see";
+    EXPECT_GE(std::fabs(b.x - c.x), 1.5f) << "a one-unit look moves the eyes too little to see";
+    EXPECT_LE(5 * std::fabs(b.x - c.x), 10.0f) << "a look to the far left takes the pupils out of the eyes";
 }
 
 // The popup plays "enter" and at once a "star" animation on the same timeline;
