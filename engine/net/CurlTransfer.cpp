@@ -48,17 +48,6 @@ struct EasyRelease {
 
 } // namespace
 
-bool CurlTransfer::isWebAddress(const std::string& url) {
-    auto startsWith = [&](const char* prefix) {
-        const size_t n = std::char_traits<char>::length(prefix);
-        if (url.size() <= n) return false;
-        for (size_t i = 0; i < n; ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
-
 CurlTransfer::Result CurlTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
                                        const Progress& progress, const Cancelled& cancelled) {
     Result result;

@@ -1,10 +1,12 @@
 #pragma once
 // One blocking GET over libcurl, run on a network worker thread. Only http and
 // https are spoken, also when following a redirect.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -29,8 +31,19 @@ public:
     static Result get(const std::string& url, const Limits& limits, const Sink& sink, const Progress& progress,
                       const Cancelled& cancelled);
 
-    // True for an address that starts with http:// or https:// (any letter case).
+    // True for an address that starts with http:// or https:// (any letter case)
+    // and goes on after it.
     static bool isWebAddress(const std::string& url);
 };
+
+inline bool CurlTransfer::isWebAddress(const std::string& url) {
+    auto startsWith = [&](std::string_view prefix) {
+        if (url.size() <= prefix.size()) return false;
+        for (size_t i = 0; i < prefix.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != prefix[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
 
 } // namespace engine

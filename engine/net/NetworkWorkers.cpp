@@ -13,19 +13,6 @@ namespace {
 const char* const kFrameHook = "engine.network";
 }
 
-bool NetworkWorkers::Context::cancelled() const {
-    return owner_->stopping_.load() || (cancel_ && cancel_->load());
-}
-
-void NetworkWorkers::Context::deliver(std::function<void()> fn) const {
-    owner_->post(epoch_, order_, std::move(fn));
-}
-
-NetworkWorkers& NetworkWorkers::instance() {
-    static NetworkWorkers workers;
-    return workers;
-}
-
 NetworkWorkers::NetworkWorkers() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 
 NetworkWorkers::~NetworkWorkers() {

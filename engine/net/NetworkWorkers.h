@@ -89,4 +89,18 @@ private:
     std::weak_ptr<int> hookAlive_; // expires when the frame hook is gone
 };
 
+// Shared by every back end of the workers (threads here, fibers in the browser).
+inline bool NetworkWorkers::Context::cancelled() const {
+    return owner_->stopping_.load() || (cancel_ && cancel_->load());
+}
+
+inline void NetworkWorkers::Context::deliver(std::function<void()> fn) const {
+    owner_->post(epoch_, order_, std::move(fn));
+}
+
+inline NetworkWorkers& NetworkWorkers::instance() {
+    static NetworkWorkers workers;
+    return workers;
+}
+
 } // namespace engine

@@ -28,19 +28,6 @@ void resumeJobs() {
 }
 } // namespace
 
-bool NetworkWorkers::Context::cancelled() const {
-    return owner_->stopping_.load() || (cancel_ && cancel_->load());
-}
-
-void NetworkWorkers::Context::deliver(std::function<void()> fn) const {
-    owner_->post(epoch_, order_, std::move(fn));
-}
-
-NetworkWorkers& NetworkWorkers::instance() {
-    static NetworkWorkers workers;
-    return workers;
-}
-
 NetworkWorkers::NetworkWorkers() = default;
 
 // The page's program never ends its runtime; nothing is left to stop here.

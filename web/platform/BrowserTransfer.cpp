@@ -111,12 +111,6 @@ std::string fetchError(int id) {
 
 } // namespace
 
-bool CurlTransfer::isWebAddress(const std::string& url) {
-    std::string head = url.substr(0, 8);
-    std::transform(head.begin(), head.end(), head.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return (head.rfind("http://", 0) == 0 && url.size() > 7) || (head == "https://" && url.size() > 8);
-}
-
 CurlTransfer::Result CurlTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
                                        const Progress& progress, const Cancelled& cancelled) {
     Result result;

@@ -116,10 +116,9 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
     if (textureFormat_ == SDL_PIXELFORMAT_RGBA32) {
         status = SDL_UpdateTexture(sdl, nullptr, rgba.data(), w * 4);
     } else {
-        // Written whole by the conversion: not filled with zeros first.
-        const auto converted = std::make_unique_for_overwrite<uint8_t[]>(rgba.size());
-        status = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, textureFormat_, converted.get(), w * 4);
-        if (status == 0) status = SDL_UpdateTexture(sdl, nullptr, converted.get(), w * 4);
+        std::vector<uint8_t> converted(rgba.size());
+        status = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, textureFormat_, converted.data(), w * 4);
+        if (status == 0) status = SDL_UpdateTexture(sdl, nullptr, converted.data(), w * 4);
     }
     if (status != 0) {
         log("cannot upload texture %s: %s", texture->getPath().c_str(), SDL_GetError());
