@@ -12,8 +12,15 @@ sources=/etc/apt/sources.list.d/lustrafel-web-src.sources
 if ! grep -rqs '^Types:.*deb-src' /etc/apt/sources.list.d/ && ! grep -qs '^deb-src' /etc/apt/sources.list; then
   echo "install-web-deps: adding a deb-src entry"
   codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$codename" "$codename" \
+  # The mirror the binary packages come from (its first entry, not the security one).
+  mirror=$(awk '/^URIs:/ && $2 !~ /security/ {print $2; exit}' /etc/apt/sources.list.d/*.sources 2>/dev/null || true)
+  if [[ -z "$mirror" ]]; then
+    mirror=$(awk '$1 == "deb" {for (i = 2; i <= NF; i++) if ($i ~ /^https?:/ && $i !~ /security/) {print $i; exit}}' \
+      /etc/apt/sources.list 2>/dev/null || true)
+  fi
+  mirror=${mirror:-http://deb.debian.org/debian}
+  printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    "$mirror" "$codename" "$codename" \
     | "${SUDO[@]}" tee "$sources" >/dev/null
   fresh=1
 fi
