@@ -8,6 +8,9 @@ come from the manifest.
 
 A box is one of:
   {"tex": NAME, "at": [x, y], "scale": s, "anchor": [ax, ay]}   a sprite
+  the same with "area": A                                         a part of the sprite's picture: the
+                                                                  entry's areas[A], [x0, y0, x1, y1] in
+                                                                  picture pixels from the top left
   {"scene": FILE, "at": [x, y], "node": "a/b", "frame": 0}      a node of a scene file
   {"rect": [x0, y0, x1, y1]}
 """
@@ -114,6 +117,12 @@ def box(m, spec, sizes, scenes):
     s = spec.get("scale", 1.0)
     ax, ay = spec.get("anchor", [0.5, 0.5])
     x, y = spec["at"]
+    if "area" in spec:
+        entry = next(e for e in m["textures"] if e["name"] == spec["tex"])
+        px0, py0, px1, py1 = entry["areas"][spec["area"]]
+        # picture rows run down from the top; the scene's y runs up
+        left, top = x - ax * w * s, y + (1 - ay) * h * s
+        return Rect(left + px0 * s, top - py1 * s, left + px1 * s, top - py0 * s)
     return Rect(x - ax * w * s, y - ay * h * s, x + (1 - ax) * w * s, y + (1 - ay) * h * s)
 
 

@@ -1412,6 +1412,27 @@ def kind_frame(p, w, h, e):
         p.text((w / 2, t / 2 + 2), e["label"], t * 0.7, fill="#ffffff")
 
 
+def kind_closeup(p, w, h, e):
+    """A close-up that fills the screen: its content (drawn by `icon`) in
+    areas.inside, a soft dimmed surround from the picture's edges up to
+    areas.frame, and between the two a clear band where the frame picture
+    lying under it shows."""
+    areas = e["areas"]
+    fx0, fy0, fx1, fy1 = areas["frame"]
+    rr = e.get("radius", 30)
+    p.rect((0, 0, w, h), fill=e.get("dim", "#2a1f3a99"))
+    # the hole for the frame: its outline's outer pixels stay under the dim,
+    # so that no light seam shows between the two
+    hole = Pen(w, h)
+    hole.rect((fx0 + 2, fy0 + 2, fx1 - 2, fy1 - 2), fill="#000000", r=rr)
+    mask = hole.img.split()[3]
+    p.img = Image.composite(Image.new("RGBA", p.img.size, (0, 0, 0, 0)), p.img, mask)
+    p.d = ImageDraw.Draw(p.img)
+    inside = Pen(w, h)
+    ICONS[e["icon"]](inside, areas["inside"], e.get("color", "#ffffff"), e)
+    p.paste(inside)
+
+
 def kind_room(p, w, h, e):
     ROOMS[e["scene"]](p, w, h, e)
 
