@@ -483,10 +483,12 @@ def icon_web(p, box, c, e):
 
 
 def icon_match(p, box, c, e):
-    """A match stick standing up, its head at the top left."""
+    """A match stick standing up, its head at the top left. The stick keeps
+    to the left two thirds of the picture: put down just past the screen's
+    left edge (x = -10), no sliver of it shows."""
     P, B, w, h = box_map(box)
     lw = ol(w, h)
-    p.line([P(0.75, 0.97), P(0.22, 0.14)], fill="#e2b77a", width=w * 0.2)
+    p.line([P(0.52, 0.96), P(0.22, 0.14)], fill="#e2b77a", width=w * 0.2)
     p.ellipse(B(0.0, 0.0, 0.44, 0.2), fill=c, outline=OUT, width=lw)
 
 
