@@ -230,13 +230,18 @@ def icon_brush(p, box, c, e):
 
 
 def icon_bin(p, box, c, e):
+    """A bin with its lid on. "body": how far in from the sides its body
+    starts at the top and at the bottom (a bin that things are dropped behind
+    is drawn wide, so that they do not show at its sides)."""
     P, B, w, h = box_map(box)
     lw = ol(w, h)
-    body = [P(0.12, 0.22), P(0.88, 0.22), P(0.78, 0.98), P(0.22, 0.98)]
+    top, bottom = e.get("body", [0.12, 0.22])
+    body = [P(top, 0.22), P(1 - top, 0.22), P(1 - bottom, 0.98), P(bottom, 0.98)]
     p.poly(body, fill=c, outline=OUT, width=lw)
     for u in (0.35, 0.5, 0.65):
         p.line([P(u, 0.32), P(u + (0.5 - u) * 0.15, 0.88)], fill=shade(c, 0.7), width=lw * 1.2)
-    p.rect(B(0.05, 0.10, 0.95, 0.24), fill=shade(c, 0.8), outline=OUT, width=lw, r=w * 0.04)
+    lid = max(0.0, top - 0.07)
+    p.rect(B(lid, 0.10, 1 - lid, 0.24), fill=shade(c, 0.8), outline=OUT, width=lw, r=w * 0.04)
     p.rect(B(0.40, 0.02, 0.60, 0.11), fill=shade(c, 0.8), outline=OUT, width=lw, r=w * 0.03)
 
 
