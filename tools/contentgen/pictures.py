@@ -532,17 +532,42 @@ def icon_candle(p, box, c, e):
 
 
 def icon_tear(p, box, c, e):
-    """A torn line in cloth."""
+    """A tear in cloth of colour c: a jagged dark slit, widest in the middle,
+    between torn lips of the cloth, with loose threads fraying from its edges.
+    Drawn in the cloth's own colours, so that it reads as a cut and not as a
+    stain to be rubbed."""
     P, B, w, h = box_map(box)
     r = seeded("tear", w, h)
-    top, bot = [], []
-    n = 10
+    dark = e.get("dark", "#2a1f3a")
+    thread = e.get("thread", shade(c, 1.6))
+    n = 16
+    top, bot, lip_top, lip_bot = [], [], [], []
     for i in range(n + 1):
-        u = 0.02 + 0.96 * i / n
-        amp = 0.42 * math.sin(math.pi * i / n) + 0.05
-        top.append(P(u, 0.5 - amp * r.uniform(0.6, 1.0)))
-        bot.append(P(u, 0.5 + amp * r.uniform(0.6, 1.0)))
-    p.poly(top + bot[::-1], fill=c, outline=shade(c, 0.5), width=max(1, h / 14))
+        t = i / n
+        u = 0.02 + 0.96 * t
+        mid = 0.5 + 0.05 * math.sin(t * math.pi * 2.3)  # the cut runs a little crooked
+        opening = 0.3 * math.sin(math.pi * t) ** 0.8
+        # the edges zigzag: every other point bites in
+        jag = (0.45 if i % 2 else 1.0) * r.uniform(0.75, 1.0)
+        top.append(P(u + r.uniform(-0.01, 0.01), mid - opening * jag))
+        bot.append(P(u + r.uniform(-0.01, 0.01), mid + opening * (1.45 - jag) * r.uniform(0.8, 1.0)))
+        lip = 0.1 * math.sin(math.pi * t) ** 0.5 + 0.02
+        lip_top.append(P(u, mid - opening * jag - lip))
+        lip_bot.append(P(u, mid + opening * (1.45 - jag) + lip))
+    lw = max(1.2, h / 30)
+    # the torn lips, a shade lighter where the cloth lifts
+    p.poly(lip_top + lip_bot[::-1], fill=shade(c, 1.18), outline=shade(c, 0.62), width=lw)
+    p.poly(top + bot[::-1], fill=dark, outline=shade(dark, 0.8), width=lw)
+    # loose threads hanging into the slit and sticking out of the lips
+    for edge, sign in ((top, 1), (bot, -1)):
+        for i in range(2, n - 1):
+            x, y = edge[i]
+            for _ in range(2):  # short wisps, slanting, in pairs
+                if r.random() < 0.4:
+                    continue
+                dx = r.uniform(-0.1, 0.1) * h
+                x0 = x + r.uniform(-0.02, 0.02) * w
+                p.line([(x0, y), (x0 + dx, y + sign * r.uniform(0.06, 0.13) * h)], fill=thread, width=lw * 0.8)
 
 
 def icon_stitch(p, box, c, e):
