@@ -1222,6 +1222,16 @@ def room_closeup_wall(p, w, h, e):
             a = i * math.pi / 3 + 0.3
             p.line([(cx + math.cos(a) * 60, cy + math.sin(a) * 40), (cx + math.cos(a) * 100, cy + math.sin(a) * 66)],
                    fill="#4a3020", width=3)
+    if e.get("fresh", False):
+        # fresh paint: the wall's own colour with a soft wet sheen across it
+        sheen = Pen(w, h)
+        for x in (w * 0.12, w * 0.46, w * 0.8):
+            sheen.poly([(x, 0), (x + w * 0.1, 0), (x - w * 0.06, h), (x - w * 0.16, h)], fill="#ffffff")
+        sheen.blur(w / 60)
+        layer = Image.new("RGBA", p.img.size, (255, 255, 255, 0))
+        layer.putalpha(sheen.img.split()[3].point(lambda v: v * 60 // 255))
+        p.img.alpha_composite(layer)
+        p.d = ImageDraw.Draw(p.img)
     p.rect((0, 0, w, h), outline=OUT, width=3)
 
 
