@@ -11,6 +11,7 @@ A box is one of:
   the same with "area": A                                         a part of the sprite's picture: the
                                                                   entry's areas[A], [x0, y0, x1, y1] in
                                                                   picture pixels from the top left
+                                                                  ("iconbox": where its pictogram is drawn)
   {"scene": FILE, "at": [x, y], "node": "a/b", "frame": 0}      a node of a scene file
   {"rect": [x0, y0, x1, y1]}
 """
@@ -119,7 +120,11 @@ def box(m, spec, sizes, scenes):
     x, y = spec["at"]
     if "area" in spec:
         entry = next(e for e in m["textures"] if e["name"] == spec["tex"])
-        px0, py0, px1, py1 = entry["areas"][spec["area"]]
+        if spec["area"] == "iconbox":  # where an item's pictogram is drawn, in parts of the picture
+            u0, v0, u1, v1 = entry["iconbox"]
+            px0, py0, px1, py1 = u0 * w, v0 * h, u1 * w, v1 * h
+        else:
+            px0, py0, px1, py1 = entry["areas"][spec["area"]]
         # picture rows run down from the top; the scene's y runs up
         left, top = x - ax * w * s, y + (1 - ay) * h * s
         return Rect(left + px0 * s, top - py1 * s, left + px1 * s, top - py0 * s)
