@@ -54,12 +54,6 @@ uint64_t NetworkWorkers::run(Job job, CancelFlag cancel) {
     return epoch;
 }
 
-uint64_t NetworkWorkers::deliverNextFrame(std::function<void()> fn) {
-    const uint64_t epoch = ensureFrameHook();
-    post(epoch, nextOrder_++, std::move(fn));
-    return epoch;
-}
-
 void NetworkWorkers::post(uint64_t epoch, uint64_t order, std::function<void()> fn) {
     std::unique_lock<std::mutex> lock(mutex_);
     if (epoch != epoch_) {

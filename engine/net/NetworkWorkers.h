@@ -98,6 +98,12 @@ inline void NetworkWorkers::Context::deliver(std::function<void()> fn) const {
     owner_->post(epoch_, order_, std::move(fn));
 }
 
+inline uint64_t NetworkWorkers::deliverNextFrame(std::function<void()> fn) {
+    const uint64_t epoch = ensureFrameHook();
+    post(epoch, nextOrder_++, std::move(fn));
+    return epoch;
+}
+
 inline NetworkWorkers& NetworkWorkers::instance() {
     static NetworkWorkers workers;
     return workers;

@@ -59,12 +59,6 @@ uint64_t NetworkWorkers::run(Job job, CancelFlag cancel) {
     return epoch;
 }
 
-uint64_t NetworkWorkers::deliverNextFrame(std::function<void()> fn) {
-    const uint64_t epoch = ensureFrameHook();
-    post(epoch, nextOrder_++, std::move(fn));
-    return epoch;
-}
-
 void NetworkWorkers::post(uint64_t epoch, uint64_t order, std::function<void()> fn) {
     if (epoch != epoch_) return; // shut down or moved to a new director since the job started
     results_.push_back(Result{epoch, order, std::move(fn)});
