@@ -9,6 +9,7 @@
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "runner/HeadlessSession.h"
 #include "LoadingOverlay.h"
+#include "TaskSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -20,55 +21,9 @@ using G = GamePlaySceneGarden;
 
 namespace {
 
-class GardenTest : public ::testing::Test {
+class GardenTest : public TaskSceneTest<GamePlaySceneGarden> {
 protected:
-    void SetUp() override {
-        session = std::make_unique<HeadlessSession>();
-        registerGameScenes();
-        StoredSettings::writeStartValues();
-        session->runScene(GamePlaySceneGarden::createScene());
-        session->frames(2);
-        garden = dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
-        ASSERT_NE(garden, nullptr);
-        session->wait(pastLoadingOverlay()); // nothing answers under the overlay
-    }
-    TaskFrame& frame() { return garden->frame(); }
-    Node* node(const char* key) { return frame().node(key); }
-    Vec2 at(const char* key) { return node(key)->getPosition(); }
-    std::string texture(const char* key) { return frame().sprite(key)->getFileName(); }
-    size_t count(const std::string& effect) {
-        auto e = session->events("effect");
-        return size_t(std::count(e.begin(), e.end(), effect));
-    }
-    // Effects started since `from` (an index into the effects so far).
-    std::vector<std::string> effectsSince(size_t from) {
-        auto e = session->events("effect");
-        return {e.begin() + long(from), e.end()};
-    }
-    // Jumps straight to a step, as if the chain had got there.
-    void only(int step) {
-        for (int i = 0; i < G::StepCount; ++i) frame().setReady(i, i == step);
-    }
-    void moves(Vec2 p, int n) {
-        for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
-    }
-    bool anyReady() {
-        for (int i = 0; i < G::StepCount; ++i)
-            if (frame().isReady(i)) return true;
-        return false;
-    }
-    // The largest scale the node reaches within `seconds`.
-    float peakScale(const char* key, double seconds) {
-        float peak = 0;
-        for (double t = 0; t < seconds; t += session->interval()) {
-            session->frames(1);
-            peak = std::max(peak, node(key)->getScale());
-        }
-        return peak;
-    }
-
-    std::unique_ptr<HeadlessSession> session;
-    GamePlaySceneGarden* garden = nullptr;
+    bool anyReady() { return !readySteps().empty(); }
 };
 
 const std::string kSelection = "sounds/selection.mp3 loop=0";
@@ -369,7 +324,7 @@ TEST_F(GardenTest, BackLeadsToTheDiningTableAndNextToTheDecorationOnceTheyExist)
         if (session->runningSceneName() != "GamePlaySceneGarden") {
             session->runScene(GamePlaySceneGarden::createScene());
             ASSERT_TRUE(session->awaitScene("GamePlaySceneGarden", 2));
-            garden = dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
+            scene = dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
             session->wait(pastLoadingOverlay());
         }
         const size_t clicks = count(kSelection);

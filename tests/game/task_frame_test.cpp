@@ -21,6 +21,7 @@
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
 #include "LoadingOverlay.h"
+#include "TaskSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -187,15 +188,7 @@ protected:
         session->touch(Phase::Down, at("toolRing"));
         moves(at(target), n);
     }
-    // The largest scale the node reaches within `seconds`.
-    float peakScale(const char* key, double seconds) {
-        float peak = 0;
-        for (double t = 0; t < seconds; t += session->interval()) {
-            session->frames(1);
-            peak = std::max(peak, node(key)->getScale());
-        }
-        return peak;
-    }
+    float peakScale(const char* key, double seconds) { return ::peakScale(*session, node(key), seconds); }
 
     std::unique_ptr<HeadlessSession> session;
     DrillScene* scene = nullptr;

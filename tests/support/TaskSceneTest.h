@@ -18,6 +18,16 @@
 #include <string>
 #include <vector>
 
+// The largest scale `node` reaches while `session` plays `seconds` on.
+inline float peakScale(HeadlessSession& session, engine::Node* node, double seconds) {
+    float peak = 0;
+    for (double t = 0; t < seconds; t += session.interval()) {
+        session.frames(1);
+        peak = std::max(peak, node->getScale());
+    }
+    return peak;
+}
+
 template <class SceneT>
 class TaskSceneTest : public ::testing::Test {
 protected:
@@ -63,6 +73,7 @@ protected:
     void moves(engine::Vec2 p, int n) {
         for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
     }
+    float peakScale(const char* key, double seconds) { return ::peakScale(*session, node(key), seconds); }
 
     std::unique_ptr<HeadlessSession> session;
     SceneT* scene = nullptr;
