@@ -191,6 +191,7 @@ void exitMenu::openPanel() {
         showTileRow();
     }
     open = true;
+    ++gateTicket; // a re-open still pending from the last close must not open the gate under the panel
     send("hideAd");
     if (sceneLayer) sceneLayer->setScaleY(1.0f);
     disableSceneTouch();
@@ -214,7 +215,9 @@ void exitMenu::closeSteps(const std::string* storeId) {
         steps.push_back(CallFunc::create([id] { StoreLink::openDetails(id, "exit menu tile"); }));
     }
     steps.push_back(DelayTime::create(kGateDelay));
-    steps.push_back(CallFunc::create([this] { enableSceneTouch(); }));
+    steps.push_back(CallFunc::create([this, ticket = ++gateTicket] {
+        if (ticket == gateTicket) enableSceneTouch();
+    }));
     runAction(Sequence::create(steps));
     if (panelTimeline) panelTimeline->play(kExitOut, false);
     if (Menu* menu = sceneMenu.get()) menu->setEnabled(true);

@@ -82,5 +82,7 @@ private:
     bool exitImageReady = false;
     bool panelPending = true;
     int tileRow = 0;
+    // Counts opens and closes: the gate re-opens only for the latest close.
+    unsigned gateTicket = 0;
     std::array<std::string, 4> promoIds;
 };

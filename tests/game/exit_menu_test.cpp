@@ -126,6 +126,26 @@ TEST_F(ExitMenuTest, BackTwiceOpensAndClosesThePlainPanelAndTheGateOpensHalfASec
     EXPECT_FALSE(session->ended());
 }
 
+TEST_F(ExitMenuTest, OpeningAgainSoonAfterClosingKeepsTheGateClosedUnderThePanel) {
+    start(false);
+    build();
+    // Three quick presses: open, close, open again within the close's half second.
+    session->key("back");
+    session->wait(0.1);
+    session->key("back");
+    session->wait(0.1);
+    session->key("back");
+    ASSERT_TRUE(exit->isOpen());
+    session->wait(1);
+    EXPECT_FALSE(gateOpen()) << "the first close's re-open must not fire under the open panel";
+    // The next close opens the gate on its own schedule.
+    session->key("back");
+    session->wait(0.5 - session->interval());
+    EXPECT_FALSE(gateOpen());
+    session->frames(1);
+    EXPECT_TRUE(gateOpen());
+}
+
 TEST_F(ExitMenuTest, TheButtonsAnswerOnlyWhileThePanelIsOpen) {
     start(false);
     build();
