@@ -161,9 +161,11 @@ void MainMenu::onEnter() {
 
     UserDefault& store = UserDefault::instance();
     store.setBoolForKey(StoredKey::bannerAllowed, true);
+    // Written before the promotion layer is built: its exit dialog reads it
+    // then, and closing there must keep the banner hidden.
+    store.setBoolForKey(StoredKey::isOnMain, true);
     promotionLayer = OpeningFeed::createPromotionLayer(this);
     store.setBoolForKey(StoredKey::isAdShowing, false);
-    store.setBoolForKey(StoredKey::isOnMain, true);
     NDKHelper::SendMessageWithParams("hideAd", Value());
     setScaleY(1.0f);
     if (promotionLayer) addChild(promotionLayer, kPromotionZ);

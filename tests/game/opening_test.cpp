@@ -10,6 +10,8 @@
 #include "game/app/SceneOrder.h"
 #include "game/app/Splash.h"
 #include "game/app/StoredSettings.h"
+#include "game/bridge/exitMenu.h"
+#include "game/bridge/mainAd.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -208,6 +210,24 @@ TEST_F(MainMenuTest, PlaySquashesTheButtonAsksForABannerAndOpensTheLevelSelectio
     EXPECT_EQ(sends[0], "{\"calling_method_name\":\"loadAdMobBanner\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}");
     EXPECT_EQ(sends[1], "{\"calling_method_name\":\"showAd\"}");
     EXPECT_TRUE(session.awaitScene("GamePlaySceneSelection", 1));
+}
+
+TEST_F(MainMenuTest, ClosingTheExitDialogKeepsTheBannerHiddenAndTheMenuFull) {
+    closePrivacyNotice();
+    StoredSettings::writeBool(StoredKey::scaleY, true); // a banner height is known
+    StoredSettings::writeInt(StoredKey::adData, 64);
+    auto* promotion = dynamic_cast<mainAd*>(menu->getPromotionLayer());
+    ASSERT_TRUE(promotion && promotion->getExitDialog());
+    session.key("back");
+    session.wait(0.6);
+    ASSERT_TRUE(promotion->getExitDialog()->isOpen());
+    session.trace().clear();
+    session.key("back");
+    EXPECT_FALSE(promotion->getExitDialog()->isOpen());
+    const auto sends = session.events("send");
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends.back(), "{\"calling_method_name\":\"hideAd\"}");
+    EXPECT_EQ(menu->getScaleY(), 1.0f);
 }
 
 TEST_F(MainMenuTest, AClosedTouchGateIgnoresEveryTouch) {
