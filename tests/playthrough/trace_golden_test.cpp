@@ -41,6 +41,9 @@ const Recorded kRecorded[] = {
     {"monkey-7", nullptr, nullptr, "7"},
 };
 
+// Names a row in a failure, in place of its bytes.
+void PrintTo(const Recorded& r, std::ostream* out) { *out << r.name; }
+
 std::string readAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
