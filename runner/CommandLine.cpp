@@ -11,7 +11,8 @@ const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
            "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
-           "                 [--max-frames N] [--record FILE] [--monkey SECONDS] [--help] [--version]\n";
+           "                 [--max-frames N] [--record FILE] [--monkey SECONDS] [--answer-interstitial]\n"
+           "                 [--help] [--version]\n";
 }
 
 namespace {
@@ -76,6 +77,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         if (flag == "--headless") { if (!noValue()) return false; headless = true; }
         else if (flag == "--strict-assets") { if (!noValue()) return false; strictAssets = true; }
         else if (flag == "--ads") { if (!noValue()) return false; ads = true; }
+        else if (flag == "--answer-interstitial") { if (!noValue()) return false; answerInterstitial = true; }
         // Adverts are off by default; the old flag stays accepted (the menu entry uses it).
         else if (flag == "--no-ads") { if (!noValue()) return false; ads = false; }
         else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
@@ -140,6 +142,10 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
     }
     if (!record.empty() && headless) {
         error = "--record is for windowed runs (a headless run plays a script)";
+        return false;
+    }
+    if (answerInterstitial && !headless) {
+        error = "--answer-interstitial is for headless runs (the window answers so without --ads)";
         return false;
     }
     if (!script.empty() && !headless) {

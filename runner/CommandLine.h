@@ -18,6 +18,7 @@ struct CommandLine {
     std::string promoServer;
     bool strictAssets = false;
     bool ads = false;      // windowed runs: the shell shows its advert placeholders (--ads)
+    bool answerInterstitial = false; // headless runs: the interstitial is reported closed at once
     std::string record;    // windowed runs: the player's input is written here as a headless script
     double monkey = 0;     // headless random play for this many game seconds (0: none)
     double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)

@@ -21,6 +21,7 @@
 #include "game/app/GameApp.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/Promotion.h"
+#include "shell/AdlessPlatform.h"
 
 #include <cmath>
 #include <cstdio>
@@ -94,11 +95,16 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     d->getOpenGLView()->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
     d->setRenderer(&backends_->renderer);
+    if (options_.answerInterstitial) {
+        platform_ = std::make_unique<AdlessPlatform>();
+        NDKHelper::setTransport(platform_.get());
+    }
 }
 
 HeadlessSession::~HeadlessSession() {
     // The feed of this run reports to nobody; its requests and downloads stop.
     Promotion::destroyInstance();
+    if (platform_ && NDKHelper::getTransport() == platform_.get()) NDKHelper::setTransport(nullptr);
     HttpClient::instance().shutdown();
     NetworkWorkers::instance().shutdown();
     Director::destroyInstance();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+class MessageTransport;
 namespace engine {
 class Application;
 class Node;
@@ -29,6 +30,9 @@ public:
         std::string promoServer;
         bool quietLog = true;        // engine log lines go to the trace only
         bool gameSearchPaths = true; // the game's search paths, for scenes run without launching the game
+        // The platform side answers as the window's does without --ads: the
+        // interstitial request is reported closed at once (AdlessPlatform).
+        bool answerInterstitial = false;
     };
 
     explicit HeadlessSession(Options options);
@@ -97,4 +101,5 @@ private:
     std::unique_ptr<engine::Application> app_;
     struct Backends;
     std::unique_ptr<Backends> backends_;
+    std::unique_ptr<MessageTransport> platform_;
 };

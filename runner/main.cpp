@@ -42,6 +42,7 @@ HeadlessSession::Options sessionOptions(const CommandLine& cl) {
     o.strictAssets = cl.strictAssets;
     o.traceTarget = cl.trace;
     o.promoServer = cl.promoServer;
+    o.answerInterstitial = cl.answerInterstitial;
     return o;
 }
 

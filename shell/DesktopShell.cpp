@@ -10,13 +10,12 @@
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/decor/PhotoFile.h"
+#include "shell/AdlessPlatform.h"
 #include "shell/BannerStrip.h"
 #include "shell/InterstitialPlaceholder.h"
 #include "shell/ParentalGate.h"
 #include "shell/ShellLabel.h"
 #include "shell/ShellTimer.h"
-
-#include <jansson.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,32 +33,6 @@ constexpr int kKeyPriority = -1000; // hears keys before any listener of the gam
 std::unique_ptr<DesktopShell>& current() {
     static std::unique_ptr<DesktopShell> shell;
     return shell;
-}
-
-std::string messageName(const std::string& jsonText) {
-    json_error_t error;
-    json_t* root = json_loads(jsonText.c_str(), 0, &error);
-    if (!root) return "";
-    json_t* name = json_object_get(root, "calling_method_name");
-    std::string out = json_is_string(name) ? std::string(json_string_value(name), json_string_length(name)) : "";
-    json_decref(root);
-    return out;
-}
-
-// An incoming message, as the phone's Java side writes it.
-std::string incoming(const std::string& name, const char* bundleid = nullptr) {
-    json_t* root = json_object();
-    json_object_set_new(root, "calling_method_name", json_string(name.c_str()));
-    if (bundleid) {
-        json_t* params = json_object();
-        json_object_set_new(params, "bundleid", json_string(bundleid));
-        json_object_set_new(root, "calling_method_params", params);
-    }
-    char* text = json_dumps(root, JSON_COMPACT | JSON_ENSURE_ASCII);
-    std::string out = text ? text : "";
-    std::free(text);
-    json_decref(root);
-    return out;
 }
 
 } // namespace
@@ -80,7 +53,7 @@ DesktopShell* DesktopShell::instance() { return current().get(); }
 
 DesktopShell::DesktopShell(const ShellOptions& options)
     : options_(options), gallery_(options.picturesDir),
-      links_(options.opener, [this](const std::string& url) { showStoreNotice(url); }), gateRandom_(options.gateSeed) {}
+      links_(options.opener), gateRandom_(options.gateSeed) {}
 
 DesktopShell::~DesktopShell() = default;
 
@@ -124,7 +97,7 @@ int DesktopShell::bannerPixels() {
 }
 
 bool DesktopShell::deliver(const std::string& jsonText) {
-    const std::string name = messageName(jsonText);
+    const std::string name = AdlessPlatform::messageName(jsonText);
     const bool ads = options_.ads;
     if (name == "loadAdMobBanner") {
         if (ads) requestBanner();
@@ -135,7 +108,9 @@ bool DesktopShell::deliver(const std::string& jsonText) {
     } else if (name == "requestAdMobInterstitial") {
         // Nothing to prepare: the placeholder is drawn when it is shown.
     } else if (name == "loadAdMobInterstitial") {
+        // With no advert to show the phone reports it closed at once.
         if (ads) showInterstitial();
+        else answer(AdlessPlatform::answerFor(name));
     } else if (name == "savePhoto") {
         savePhoto();
     } else {
@@ -161,10 +136,11 @@ void DesktopShell::answerBanner() {
     keepBannerFitted();
     bannerLoaded_ = true;
     setBannerShown(true);
-    answer(incoming("returnFromBanner", std::to_string(bannerPixels_).c_str()));
+    answer(AdlessPlatform::incoming("returnFromBanner", std::to_string(bannerPixels_).c_str()));
 }
 
 void DesktopShell::answer(const std::string& jsonText) {
+    if (jsonText.empty()) return;
     if (answerObserver_) answerObserver_(jsonText);
     CPPNativeCallHandler(jsonText.c_str());
 }
@@ -243,7 +219,7 @@ void DesktopShell::closeInterstitial() {
     ++interstitialGeneration_; // cancels the automatic close
     interstitial_->removeFromParent();
     interstitial_ = nullptr;
-    answer(incoming("onCloseReturn"));
+    answer(AdlessPlatform::incoming("onCloseReturn"));
 }
 
 void DesktopShell::interceptKey(engine::EventKeyboard::KeyCode code, bool pressed, engine::Event* event) {
@@ -259,16 +235,17 @@ void DesktopShell::interceptKey(engine::EventKeyboard::KeyCode code, bool presse
 
 bool DesktopShell::openThroughGate(const std::string& url) {
     const LinkOpener::Kind kind = LinkOpener::classify(url);
-    if (kind == LinkOpener::Kind::Refused) return links_.open(url); // logs why, opens nothing
+    const std::string address = LinkOpener::target(url);
+    if (address.empty()) return links_.open(url); // logs why, opens nothing
     if (gate_) {
         engine::log("parental gate: already asking for %s; %s not opened", gateUrl_.c_str(), url.c_str());
         return false;
     }
     gateUrl_ = url;
     const bool search = url.find("://search") != std::string::npos;
-    const std::string what = kind == LinkOpener::Kind::Web ? "the web page " + url
-                             : search                      ? "a search in the store: " + url
-                                                           : "the store page " + url;
+    const std::string what = kind == LinkOpener::Kind::Web ? "the web page " + address
+                             : search                      ? "a search in the store: " + address
+                                                           : "the store page " + address;
     std::uniform_int_distribution<int> factor(3, 9);
     const int a = factor(gateRandom_), b = factor(gateRandom_);
     gate_ = ParentalGate::create(what, a, b, [this](bool passed) { closeGate(passed); });
@@ -298,11 +275,6 @@ void DesktopShell::savePhoto() {
     lastSaved_ = saved;
     engine::log("photo saved to %s", saved.c_str());
     showNotice("Photo saved: " + saved);
-}
-
-void DesktopShell::showStoreNotice(const std::string& url) {
-    lastNotice_ = url;
-    showNotice("Store link: " + url);
 }
 
 void DesktopShell::showNotice(const std::string& text) {

@@ -4,10 +4,11 @@
 // entry: banner requests get a banner height, the banner strip is drawn above
 // the squeezed scene while shown, interstitials are a placeholder with a close
 // button, saved photos go to the pictures folder, links are shown or opened
-// once a grown-up has passed the parental gate. By default the shell answers
-// like a phone with no advert to show: banner and interstitial requests go
-// unanswered, so scenes keep their full height and the loading overlay closes
-// by its own timed steps.
+// once a grown-up has passed the parental gate (a store link opens the
+// store's web page). By default the shell answers like a phone with no advert
+// to show (AdlessPlatform): banner requests go unanswered, so scenes keep
+// their full height, and an interstitial is reported closed as soon as it is
+// asked for, so the loading card closes at once.
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
 #include "engine/input/EventListener.h"
@@ -37,7 +38,7 @@ struct ShellOptions {
     double bannerDelay = 0.25;
     double interstitialAutoClose = 5; // seconds an interstitial stays up unless closed
     std::string opener = "xdg-open";  // program that opens web addresses
-    double noticeSeconds = 3;         // how long a notice (a store link, a saved photo) stays
+    double noticeSeconds = 3;         // how long a notice (a saved photo) stays
     uint32_t gateSeed = 1;            // chooses the parental gate's questions
 };
 
@@ -70,7 +71,6 @@ public:
     // Closes the interstitial as its close button does.
     void closeInterstitial();
     const std::string& lastSavedPhoto() const { return lastSaved_; }
-    const std::string& lastStoreNotice() const { return lastNotice_; }
     // The text of the last notice shown at the foot of the screen.
     const std::string& lastNoticeText() const { return lastNoticeText_; }
     const std::string& picturesDir() const { return gallery_.picturesDir(); }
@@ -93,7 +93,6 @@ private:
     void interceptKey(engine::EventKeyboard::KeyCode code, bool pressed, engine::Event* event);
     bool interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design);
     void savePhoto();
-    void showStoreNotice(const std::string& url);
     void showNotice(const std::string& text);
     void after(double seconds, std::function<void()> fn);
 
@@ -118,6 +117,5 @@ private:
     bool touchToGate_ = false;
     bool closePressed_ = false;
     std::string lastSaved_;
-    std::string lastNotice_;
     std::string lastNoticeText_;
 };

@@ -1,6 +1,7 @@
 #include "shell/LinkOpener.h"
 
 #include "engine/base/Log.h"
+#include "game/bridge/StoreLink.h"
 
 #include <algorithm>
 #include <cctype>
@@ -20,7 +21,42 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
     return true;
 }
 
+// The words of a store search: letters, digits and the few marks a
+// publisher or app search uses, nothing that changes the address's shape.
+bool isSearchWords(const std::string& words) {
+    if (words.empty() || words.size() > 255) return false;
+    for (unsigned char c : words)
+        if (!std::isalnum(c) && c != '.' && c != '_' && c != ':' && c != '-') return false;
+    return true;
+}
+
+constexpr char kStoreDetails[] = "market://details?id=";
+constexpr char kStoreSearch[] = "market://search?q=";
+constexpr char kWebDetails[] = "https://play.google.com/store/apps/details?id=";
+constexpr char kWebSearch[] = "https://play.google.com/store/search?q=";
+
 } // namespace
+
+std::string LinkOpener::storeWebPage(const std::string& url) {
+    if (startsWithNoCase(url, kStoreDetails)) {
+        const std::string id = url.substr(std::strlen(kStoreDetails));
+        return StoreLink::isPackageId(id) ? kWebDetails + id : std::string();
+    }
+    if (startsWithNoCase(url, kStoreSearch)) {
+        const std::string words = url.substr(std::strlen(kStoreSearch));
+        return isSearchWords(words) ? kWebSearch + words + "&c=apps" : std::string();
+    }
+    return {};
+}
+
+std::string LinkOpener::target(const std::string& url) {
+    switch (classify(url)) {
+    case Kind::Store: return storeWebPage(url);
+    case Kind::Web: return url;
+    case Kind::Refused: break;
+    }
+    return {};
+}
 
 LinkOpener::Kind LinkOpener::classify(const std::string& url) {
     if (startsWithNoCase(url, "market://")) return Kind::Store;
@@ -32,26 +68,27 @@ LinkOpener::Kind LinkOpener::classify(const std::string& url) {
     return Kind::Web;
 }
 
-LinkOpener::LinkOpener(std::string opener, NoticeFn showStoreLink)
-    : opener_(std::move(opener)), notice_(std::move(showStoreLink)) {}
+LinkOpener::LinkOpener(std::string opener) : opener_(std::move(opener)) {}
 
 // An opener may run for as long as the browser it started; it is not waited
 // for. Whatever is still running is collected by the system once we exit.
 LinkOpener::~LinkOpener() { reap(); }
 
 bool LinkOpener::open(const std::string& url) {
-    switch (classify(url)) {
-    case Kind::Store:
-        engine::log("store link: %s", url.c_str());
-        if (notice_) notice_(url);
-        return true;
-    case Kind::Refused:
-        engine::log("link not opened (only http and https are): %s", url.c_str());
+    const Kind kind = classify(url);
+    if (kind == Kind::Refused) {
+        engine::log("link not opened (only http, https and store links are): %s", url.c_str());
         return false;
-    case Kind::Web: break;
     }
+    // The store's page is checked as any web address before it is opened.
+    const std::string address = kind == Kind::Store ? storeWebPage(url) : url;
+    if (address.empty() || classify(address) != Kind::Web) {
+        engine::log("store link not opened (not an app's page or a store search): %s", url.c_str());
+        return false;
+    }
+    if (kind == Kind::Store) engine::log("store link %s opens %s", url.c_str(), address.c_str());
     std::string program = opener_;
-    std::string argument = url;
+    std::string argument = address;
     char* argv[] = {program.data(), argument.data(), nullptr};
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);

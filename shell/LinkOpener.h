@@ -1,9 +1,9 @@
 #pragma once
-// Opens the links the game asks for on the desktop: store ("market://")
-// links are only shown; http and https addresses go to the desktop's opener,
-// started directly with the address as its one argument (no shell is
-// involved, so no character of the address is ever interpreted).
-#include <functional>
+// Opens the links the game asks for on the desktop. A store ("market://")
+// link becomes the store's web page for the same app or search; that and
+// every http or https address go to the desktop's opener, started directly
+// with the address as its one argument (no shell is involved, so no
+// character of the address is ever interpreted).
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,14 +14,20 @@ public:
     // How an address would be handled. Web addresses must be http or https
     // and free of blanks and control characters.
     static Kind classify(const std::string& url);
+    // The store's web page for a store link: "market://details?id=ID" gives
+    // the app's page, "market://search?q=WORDS" the store's search. "" for
+    // any other store link, or an id or words with characters a store link
+    // does not carry.
+    static std::string storeWebPage(const std::string& url);
+    // The address that opening `url` hands to the opener ("" for none).
+    static std::string target(const std::string& url);
 
-    using NoticeFn = std::function<void(const std::string& url)>;
-    LinkOpener(std::string opener, NoticeFn showStoreLink);
+    explicit LinkOpener(std::string opener);
     ~LinkOpener();
     LinkOpener(const LinkOpener&) = delete;
     LinkOpener& operator=(const LinkOpener&) = delete;
 
-    // True when the address was shown or handed to the opener.
+    // True when the address was handed to the opener.
     bool open(const std::string& url);
     // Collects openers that have finished (called once a frame).
     void reap();
@@ -31,7 +37,6 @@ public:
 
 private:
     std::string opener_;
-    NoticeFn notice_;
     std::vector<pid_t> children_;
     unsigned started_ = 0;
 };

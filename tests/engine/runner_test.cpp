@@ -163,3 +163,26 @@ TEST(RunnerProgram, ExitStatuses) {
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.output.find("--headless"), std::string::npos);
 }
+
+TEST(RunnerProgram, AskedToTheHeadlessPlatformReportsTheInterstitialClosedAtOnce) {
+    // The loading card of a task closes when the game asks for the advert (at
+    // 2 s) with --answer-interstitial, and by its timed steps (at 6 s) without.
+    const std::string script = writeTempFile("card.script", "wait 7\n");
+    auto closedAt = [&](std::vector<std::string> extra) {
+        std::vector<std::string> args = {"--headless", "--start", "GamePlaySceneHall", "--script", script, "--trace", "-"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const ProgramResult r = runProgram(args);
+        EXPECT_EQ(r.status, 0) << r.output;
+        // The overlay is removed by onCloseReturn, or by close step C after "i am back form hell".
+        for (const char* line : {" log i am called onCloseReturn", " log i am back form hell"}) {
+            const size_t at = r.output.find(line);
+            if (at == std::string::npos) continue;
+            const size_t start = r.output.rfind('\n', at) + 1;
+            return std::stod(r.output.substr(start, at - start));
+        }
+        return -1.0;
+    };
+    EXPECT_NEAR(closedAt({}), 6.0, 0.1);
+    EXPECT_NEAR(closedAt({"--answer-interstitial"}), 2.0, 0.1);
+    EXPECT_EQ(runProgram({"--answer-interstitial"}).status, 2) << "a window answers so by itself";
+}

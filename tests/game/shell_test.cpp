@@ -123,7 +123,7 @@ protected:
         tapButton('K');
     }
     bool nothingLeftTheGame() const {
-        return DesktopShell::instance()->links().started() == 0 && DesktopShell::instance()->lastStoreNotice().empty();
+        return DesktopShell::instance()->links().started() == 0;
     }
 
     struct App : engine::Application {
@@ -214,14 +214,22 @@ TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
     }
 }
 
-TEST_F(ShellTest, ByDefaultAdRequestsGoUnansweredAsOnAPhoneWithNoAdvertToShow) {
+TEST_F(ShellTest, ByDefaultTheShellAnswersAsAPhoneWithNoAdvertToShow) {
     install();
+    int closed = 0;
+    registerOnLayer("AdSelectors", "onCloseReturn", &closed);
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
+    NDKHelper::SendMessageWithParams("requestAdMobInterstitial", kLoadADMob);
+    EXPECT_TRUE(recv().empty()) << "no banner, and preparing an advert is not answered";
     NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
-    session_.wait(8);
-    EXPECT_TRUE(recv().empty());
+    // Reported closed at once, in the frame the game asked in.
+    EXPECT_EQ(recv(), std::vector<std::string>{R"({"calling_method_name":"onCloseReturn"})"});
     EXPECT_FALSE(DesktopShell::instance()->isInterstitialShown());
+    session_.frames(1);
+    EXPECT_EQ(closed, 1);
+    session_.wait(8);
+    EXPECT_EQ(recv().size(), 1u);
     NDKHelper::SendMessageWithParams("showAd", Value());
     EXPECT_FALSE(DesktopShell::instance()->isBannerShown());
 }
@@ -317,18 +325,15 @@ TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
     EXPECT_EQ(DesktopShell::instance()->lastNoticeText(), "The photo could not be saved");
 }
 
-TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgument) {
+TEST_F(ShellTest, StoreLinksOpenTheStoresWebPageAndWebLinksGoToTheOpenerAsOneUntouchedArgument) {
     install();
     App application;
 
     EXPECT_TRUE(application.openURL("market://search?q=pub:Zentrova"));
     ASSERT_NE(gate(), nullptr);
     answerGate(std::to_string(gate()->answer()));
-    EXPECT_EQ(DesktopShell::instance()->lastStoreNotice(), "market://search?q=pub:Zentrova");
-    EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
-    session_.wait(options_.noticeSeconds + 0.1);
-    EXPECT_EQ(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
-    EXPECT_EQ(DesktopShell::instance()->links().started(), 0u) << "store links are not followed";
+    EXPECT_EQ(opened(), "https://play.google.com/store/search?q=pub:Zentrova&c=apps\n");
+    fs::remove(work_ / "opened");
 
     const std::string url = "https://example.com/privacy/?q=$(touch${IFS}PWNED)&x=`id`;touch${IFS}PWNED2|true";
     EXPECT_TRUE(application.openURL(url));
@@ -338,36 +343,60 @@ TEST_F(ShellTest, StoreLinksAreShownAndWebLinksGoToTheOpenerAsOneUntouchedArgume
     EXPECT_FALSE(fs::exists("PWNED2"));
 }
 
+TEST(LinkOpener, AStoreLinkBecomesTheStoresWebPageOnlyForAnAppIdOrPlainSearchWords) {
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"market://details?id=com.zentrova.Ballroom", "https://play.google.com/store/apps/details?id=com.zentrova.Ballroom"},
+        {"MARKET://details?id=a_b.c9", "https://play.google.com/store/apps/details?id=a_b.c9"},
+        {"market://search?q=pub:Zentrova", "https://play.google.com/store/search?q=pub:Zentrova&c=apps"},
+        {"market://details?id=", ""},
+        {"market://details?id=com.x&referrer=y", ""},  // nothing may be added to the address
+        {"market://details?id=com.x/../../evil", ""},
+        {"market://details?id=com.x%0a", ""},
+        {"market://search?q=a b", ""},
+        {"market://search?q=a&b=c", ""},
+        {"market://apps/collection/x", ""},
+        {"https://example.com/", ""},  // not a store link
+    };
+    for (const auto& [url, page] : cases) {
+        EXPECT_EQ(LinkOpener::storeWebPage(url), page) << url;
+        if (*page) {
+            EXPECT_EQ(LinkOpener::classify(page), LinkOpener::Kind::Web) << page;
+        }
+    }
+}
+
 TEST_F(ShellTest, EveryLinkKindWaitsBehindTheGateAndOpensOnlyForTheGrownUpsAnswer) {
     install();
     App application;
     struct Case {
         const char* what;
         const char* url;
-        bool store;
+        const char* opens;
     };
     const std::vector<Case> cases = {
-        {"a store page", "market://details?id=com.zentrova.Ballroom", true},
-        {"the maker's search", "market://search?q=pub:Zentrova", true},
-        {"the privacy page", "https://zentrova.example/privacy/", false},
-        {"the rate link", "market://details?id=com.zentrova.Lustrafel", true},
+        {"a store page", "market://details?id=com.zentrova.Ballroom",
+         "https://play.google.com/store/apps/details?id=com.zentrova.Ballroom"},
+        {"the maker's search", "market://search?q=pub:Zentrova",
+         "https://play.google.com/store/search?q=pub:Zentrova&c=apps"},
+        {"the privacy page", "https://zentrova.example/privacy/", "https://zentrova.example/privacy/"},
+        {"the rate link", "market://details?id=com.zentrova.Lustrafel",
+         "https://play.google.com/store/apps/details?id=com.zentrova.Lustrafel"},
     };
     unsigned started = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_TRUE(application.openURL(c.url));
         ASSERT_NE(gate(), nullptr);
-        EXPECT_NE(gate()->what().find(c.url), std::string::npos) << "the gate says what will open";
+        EXPECT_NE(gate()->what().find(c.opens), std::string::npos) << "the gate says what will open";
         EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellGate"), nullptr);
         session_.wait(2);
-        EXPECT_NE(DesktopShell::instance()->lastStoreNotice(), c.url) << "nothing opens before the answer";
-        EXPECT_EQ(DesktopShell::instance()->links().started(), started);
+        EXPECT_EQ(DesktopShell::instance()->links().started(), started) << "nothing opens before the answer";
         answerGate(std::to_string(gate()->answer()));
         EXPECT_EQ(gate(), nullptr);
-        if (c.store) EXPECT_EQ(DesktopShell::instance()->lastStoreNotice(), c.url);
-        else EXPECT_EQ(DesktopShell::instance()->links().started(), ++started);
+        EXPECT_EQ(DesktopShell::instance()->links().started(), ++started);
+        EXPECT_EQ(opened(), std::string(c.opens) + "\n");
+        fs::remove(work_ / "opened");
     }
-    EXPECT_EQ(opened(), std::string(cases[2].url) + "\n");
 }
 
 TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerCloseTheGateWithNothingOpened) {
@@ -460,11 +489,11 @@ TEST(LinkOpener, OnlyHttpAndHttpsWithoutBlanksOrControlCharactersAreOpened) {
 TEST_F(ShellTest, ARefusedLinkStartsNothing) {
     install();
     App application;
-    for (const char* url : {"file:///etc/passwd", "https://a b", "javascript:alert(1)"})
+    for (const char* url : {"file:///etc/passwd", "https://a b", "javascript:alert(1)", "market://details?id=a;b"})
         EXPECT_FALSE(application.openURL(url)) << url;
     EXPECT_EQ(gate(), nullptr) << "no gate for what would not open anyway";
     EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
-    EXPECT_EQ(session_.events("url").size(), 3u);
+    EXPECT_EQ(session_.events("url").size(), 4u);
 }
 
 TEST_F(ShellTest, ACaptureHoldsTheGamesPictureWithoutTheBannerNoticeOrGate) {
@@ -478,9 +507,9 @@ TEST_F(ShellTest, ACaptureHoldsTheGamesPictureWithoutTheBannerNoticeOrGate) {
     session_.wait(0.5);
     NDKHelper::SendMessageWithParams("showAd", Value());
     App application;
-    application.openURL("market://details?id=com.x");
-    answerGate(std::to_string(gate()->answer()));  // leaves the store notice up
-    application.openURL("https://example.com/");      // and a gate
+    writeAll(fs::path(engine::FileUtils::instance().getWritablePath()) / "GalleryImageName.png", "not a png");
+    NDKHelper::SendMessageWithParams("savePhoto", Value());  // leaves a notice up
+    application.openURL("https://example.com/");              // and a gate
     ASSERT_TRUE(DesktopShell::instance()->isBannerShown());
     ASSERT_NE(gate(), nullptr);
     ASSERT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
