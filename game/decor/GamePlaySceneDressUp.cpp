@@ -296,7 +296,9 @@ void GamePlaySceneDressUp::showControls(bool shown) {
 }
 
 void GamePlaySceneDressUp::eventHandler(Ref*) {
-    if (takingPhoto) return;
+    // The exit panel closes the touch gate while it is open (and for a moment
+    // after): the camera takes no photo then, so the photo never shows it.
+    if (takingPhoto || !isSceneTouchEnable()) return;
     takingPhoto = true;
     stopAllActions();
     playEffect(kCameraSound, false);

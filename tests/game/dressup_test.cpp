@@ -262,6 +262,23 @@ TEST_F(DressUpTest, TheCameraHidesTheControlsAndCapturesTheFramedRoom) {
     EXPECT_TRUE(session->awaitScene("GamePlaySceneSnapShot", 0.1));
 }
 
+TEST_F(DressUpTest, TheCameraTakesNoPhotoWhileTheExitPanelIsOpen) {
+    session->key("back");
+    session->wait(0.6); // the panel has slid in
+    press(room->getCameraButton());
+    session->frames(2);
+    EXPECT_FALSE(room->isTakingPhoto());
+    EXPECT_TRUE(session->events("capture").empty());
+    EXPECT_EQ(count("sounds/camera.mp3"), 0u);
+    EXPECT_TRUE(room->getCameraButton()->isVisible());
+    // Once the panel is closed and the gate open again, the camera works.
+    session->key("back");
+    session->wait(0.6);
+    press(room->getCameraButton());
+    session->frames(1);
+    EXPECT_EQ(session->events("capture").back(), "GalleryImageName.png ok");
+}
+
 TEST_F(DressUpTest, AFailedCaptureGivesTheRoomBackAndTheCameraWorksAgain) {
     const std::string writable = FileUtils::instance().getWritablePath();
     // A folder that cannot exist: its name is taken by a file.
