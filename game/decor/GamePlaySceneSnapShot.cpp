@@ -115,6 +115,10 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
         saveButton->setEnabled(false);
         menu->setVisible(false);
         playEffect(kCameraSound, false);
+        // The photo is saved at full height, as the camera took it, not
+        // squeezed under the banner; the scale comes back after the capture.
+        fittedScaleY = getScaleY();
+        setScaleY(1.0f);
         WeakPtr<GamePlaySceneSnapShot> self(this);
         captureScreen(
             [self](bool succeeded, const std::string& file) {
@@ -125,6 +129,7 @@ void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
 }
 
 void GamePlaySceneSnapShot::onScreenShot(bool succeeded, const std::string&) {
+    setScaleY(fittedScaleY);
     menu->setVisible(true);
     if (succeeded) {
         NDKHelper::SendMessageWithParams(kSavePhoto, Value());

@@ -49,4 +49,6 @@ private:
     engine::RefPtr<engine::MenuItemImage> saveButton;
     engine::RefPtr<engine::Menu> menu;
     engine::RefPtr<engine::Sprite> photo;
+    // The vertical scale the layer had under the banner before Save's capture.
+    float fittedScaleY = 1;
 };

@@ -142,6 +142,31 @@ TEST_F(SnapShotTest, SavingCapturesThePhotoWithoutTheButtonsOnceAndTellsThePlatf
     EXPECT_EQ(sends(kSavePhoto), 1u);
 }
 
+TEST_F(SnapShotTest, WithABannerHeightKnownTheSavedPictureIsTheWholePhotoAndTheSqueezeComesBack) {
+    start();
+    RefPtr<Texture2D> before(Texture2D::createWithImageFile(photoPath()));
+    ASSERT_NE(before.get(), nullptr);
+    // A banner of a tenth of the view is known: the scene's exit menu fits it under the banner.
+    StoredSettings::writeBool(StoredKey::scaleY, true);
+    StoredSettings::writeInt(StoredKey::adData, 64);
+    StoredSettings::writeBool(StoredKey::isOnLoading, false); // the decoration's overlay had closed
+    session->runScene(S::createScene());
+    session->frames(2);
+    photoScene = dynamic_cast<S*>(Director::getInstance()->getRunningScene()->getChildren().front());
+    ASSERT_NE(photoScene, nullptr);
+    ASSERT_FLOAT_EQ(photoScene->getScaleY(), 0.9f);
+    press(photoScene->getSaveButton());
+    session->frames(1);
+    ASSERT_EQ(session->events("capture").back(), std::string(PhotoFile::name) + " ok");
+    EXPECT_FLOAT_EQ(photoScene->getScaleY(), 0.9f) << "the squeeze comes back after the capture";
+    RefPtr<Texture2D> after(Texture2D::createWithImageFile(photoPath()));
+    ASSERT_NE(after.get(), nullptr);
+    // Top, middle and bottom rows, right of the buttons: the photo as it was, no black band, no squeeze.
+    for (int y : {2, 30, 320, 600, 637})
+        for (int x : {300, 480, 900})
+            EXPECT_EQ(after->pixelAt(x, y), before->pixelAt(x, y)) << x << "," << y;
+}
+
 TEST_F(SnapShotTest, AFailedSaveBringsTheButtonsBackAndSaveCanBeTriedAgain) {
     start();
     const std::string writable = FileUtils::instance().getWritablePath();
