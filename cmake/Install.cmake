@@ -23,6 +23,10 @@ install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${LUSTRAFEL_PACK_DIR})
 install(FILES ${packaging}/${LUSTRAFEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/${LUSTRAFEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+# The privacy page the privacy link opens when no promotion server is set: in
+# the pack's folder when installed, beside the program in the build tree.
+install(FILES ${packaging}/privacy.html DESTINATION ${LUSTRAFEL_PACK_DIR})
+configure_file(${packaging}/privacy.html ${CMAKE_BINARY_DIR}/privacy.html COPYONLY)
 
 set(CPACK_PACKAGE_NAME lustrafel)
 set(CPACK_PACKAGE_VENDOR Zentrova)

@@ -1,5 +1,6 @@
 #include "runner/CommandLine.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +13,7 @@ const char* CommandLine::usage() {
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
            "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
            "                 [--max-frames N] [--record FILE] [--monkey SECONDS] [--answer-interstitial]\n"
-           "                 [--help] [--version]\n";
+           "                 [--privacy-page URL] [--help] [--version]\n";
 }
 
 namespace {
@@ -35,7 +36,38 @@ std::string installedPack() {
     return fs::is_directory(pack, ec) ? pack.string() : std::string();
 }
 
+// A file's address, every byte but the plain ones percent-encoded (so a
+// folder with a blank in its name still gives one whole address).
+std::string fileUrl(const fs::path& file) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out = "file://";
+    for (unsigned char c : file.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+std::string CommandLine::privacyPageAddress() const {
+    if (!privacyPage.empty()) return privacyPage;
+    std::error_code ec;
+    std::vector<fs::path> candidates;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && !program.empty()) candidates.push_back(program.parent_path() / "privacy.html"); // a build tree
+    const std::string installed = installedPack();
+    if (!installed.empty()) candidates.push_back(fs::path(installed) / "privacy.html");
+    if (*LUSTRAFEL_SOURCE_DIR) candidates.push_back(fs::path(LUSTRAFEL_SOURCE_DIR) / "packaging" / "privacy.html");
+    for (const fs::path& page : candidates)
+        if (fs::is_regular_file(page, ec)) return fileUrl(fs::absolute(page, ec).lexically_normal());
+    return {};
+}
 
 std::string CommandLine::packDir() const {
     if (!assetsDir.empty()) return assetsDir;
@@ -91,6 +123,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         else if (flag == "--assets") { if (!takeValue()) return false; assetsDir = value; }
         else if (flag == "--start") { if (!takeValue()) return false; startScene = value; }
         else if (flag == "--promo-server") { if (!takeValue()) return false; promoServer = value; }
+        else if (flag == "--privacy-page") { if (!takeValue()) return false; privacyPage = value; }
         else if (flag == "--seed") {
             if (!takeValue()) return false;
             unsigned long long n = 0;

@@ -16,6 +16,7 @@ struct CommandLine {
     int windowWidth = 960;
     int windowHeight = 640;
     std::string promoServer;
+    std::string privacyPage; // --privacy-page: what the privacy link opens with no promotion server
     bool strictAssets = false;
     bool ads = false;      // windowed runs: the shell shows its advert placeholders (--ads)
     bool answerInterstitial = false; // headless runs: the interstitial is reported closed at once
@@ -32,6 +33,11 @@ struct CommandLine {
     // installation the program runs from (PREFIX/bin/lustrafel finds
     // PREFIX/share/lustrafel), else the source tree's pack (a build-tree run).
     std::string packDir() const;
+    // The page the privacy link opens when no promotion server is set:
+    // --privacy-page when given, else the file:// address of the page shipped
+    // with the game (beside the program in a build tree, in the installed
+    // pack's folder, else the source tree's); "" when none is found.
+    std::string privacyPageAddress() const;
 
     // False with a message in `error` for an unknown flag or a bad value.
     bool parse(const std::vector<std::string>& args, std::string& error);

@@ -165,6 +165,7 @@ int runWindow(const CommandLine& cl) {
     ShellOptions shellOptions;
     shellOptions.ads = cl.ads;
     shellOptions.gateSeed = seed;
+    shellOptions.privacyPage = cl.privacyPageAddress();
     DesktopShell::install(shellOptions);
     DesktopShell::instance()->setAnswerObserver([&recorder](const std::string& text) { recorder.platformAnswer(text); });
     engine::WindowOptions w;

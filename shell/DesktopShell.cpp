@@ -9,6 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/Promotion.h"
 #include "game/decor/PhotoFile.h"
 #include "shell/AdlessPlatform.h"
 #include "shell/BannerStrip.h"
@@ -75,11 +76,14 @@ void DesktopShell::attach() {
     keys_->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, false, e); };
     NDKHelper::setTransport(this);
     engine::Application::setOpenURLHandler([this](const std::string& url) { return openThroughGate(url); });
+    links_.setLocalPage(options_.privacyPage);
+    Promotion::setShippedPrivacyPage(options_.privacyPage);
 }
 
 void DesktopShell::detach() {
     if (NDKHelper::getTransport() == this) NDKHelper::setTransport(nullptr);
     engine::Application::setOpenURLHandler(nullptr);
+    Promotion::setShippedPrivacyPage("");
     if (!engine::Director::exists()) return;
     engine::Director* director = engine::Director::getInstance();
     director->getScheduler()->removeFrameHook(kFrameHook);
@@ -234,8 +238,8 @@ void DesktopShell::interceptKey(engine::EventKeyboard::KeyCode code, bool presse
 }
 
 bool DesktopShell::openThroughGate(const std::string& url) {
-    const LinkOpener::Kind kind = LinkOpener::classify(url);
-    const std::string address = LinkOpener::target(url);
+    const LinkOpener::Kind kind = links_.kindOf(url);
+    const std::string address = kind == LinkOpener::Kind::Web ? url : LinkOpener::target(url);
     if (address.empty()) return links_.open(url); // logs why, opens nothing
     if (gate_) {
         engine::log("parental gate: already asking for %s; %s not opened", gateUrl_.c_str(), url.c_str());

@@ -40,6 +40,10 @@ struct ShellOptions {
     std::string opener = "xdg-open";  // program that opens web addresses
     double noticeSeconds = 3;         // how long a notice (a saved photo) stays
     uint32_t gateSeed = 1;            // chooses the parental gate's questions
+    // The privacy page shipped with the game (a file:// address, or the
+    // site's page in a browser): the privacy link opens it, through the gate,
+    // when no promotion server is set. "" none.
+    std::string privacyPage;
 };
 
 class DesktopShell : public MessageTransport {

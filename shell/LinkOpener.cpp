@@ -68,6 +68,11 @@ LinkOpener::Kind LinkOpener::classify(const std::string& url) {
     return Kind::Web;
 }
 
+LinkOpener::Kind LinkOpener::kindOf(const std::string& url) const {
+    if (!localPage_.empty() && url == localPage_) return Kind::Web;
+    return classify(url);
+}
+
 LinkOpener::LinkOpener(std::string opener) : opener_(std::move(opener)) {}
 
 // An opener may run for as long as the browser it started; it is not waited
@@ -75,14 +80,14 @@ LinkOpener::LinkOpener(std::string opener) : opener_(std::move(opener)) {}
 LinkOpener::~LinkOpener() { reap(); }
 
 bool LinkOpener::open(const std::string& url) {
-    const Kind kind = classify(url);
+    const Kind kind = kindOf(url);
     if (kind == Kind::Refused) {
         engine::log("link not opened (only http, https and store links are): %s", url.c_str());
         return false;
     }
     // The store's page is checked as any web address before it is opened.
     const std::string address = kind == Kind::Store ? storeWebPage(url) : url;
-    if (address.empty() || classify(address) != Kind::Web) {
+    if (address.empty() || kindOf(address) != Kind::Web) {
         engine::log("store link not opened (not an app's page or a store search): %s", url.c_str());
         return false;
     }

@@ -21,6 +21,10 @@ public:
     static std::string storeWebPage(const std::string& url);
     // The address that opening `url` hands to the opener ("" for none).
     static std::string target(const std::string& url);
+    // As classify, but the one local page the game ships (its privacy page,
+    // a file:// address) is opened as a web page; no other file is.
+    Kind kindOf(const std::string& url) const;
+    void setLocalPage(std::string fileUrl) { localPage_ = std::move(fileUrl); }
 
     explicit LinkOpener(std::string opener);
     ~LinkOpener();
@@ -37,6 +41,7 @@ public:
 
 private:
     std::string opener_;
+    std::string localPage_;
     std::vector<pid_t> children_;
     unsigned started_ = 0;
 };

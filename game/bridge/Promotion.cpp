@@ -39,6 +39,11 @@ Promotion::Limits& currentLimits() {
     return limits;
 }
 
+std::string& shippedPrivacyPage() {
+    static std::string address;
+    return address;
+}
+
 // Whether the file starts like a PNG and decodes as a picture.
 bool isUsablePng(const std::string& path) {
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -71,6 +76,13 @@ const Promotion::ImageRow* Promotion::rowOfBatch(const std::string& batch) {
 
 void Promotion::setLimits(const Limits& limits) { currentLimits() = limits; }
 const Promotion::Limits& Promotion::limits() { return currentLimits(); }
+
+void Promotion::setShippedPrivacyPage(std::string address) { shippedPrivacyPage() = std::move(address); }
+
+std::string Promotion::privacyPage() {
+    const std::string server = HttpClient::instance().serverUrl(kPrivacyPath);
+    return server.empty() ? shippedPrivacyPage() : server;
+}
 
 Promotion* Promotion::instance() {
     if (!slot()) slot().reset(new Promotion());

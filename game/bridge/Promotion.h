@@ -53,6 +53,13 @@ public:
     static void setLimits(const Limits& limits);
     static const Limits& limits();
 
+    // Where the privacy link leads: the promotion server's page when a server
+    // is set, else the page shipped with the game, whose address the host
+    // gives (a file:// address on the desktop, the site's page in a browser);
+    // "" when there is neither.
+    static void setShippedPrivacyPage(std::string address);
+    static std::string privacyPage();
+
     static Promotion* instance();
     static bool exists();
     // Forgets the service (between runs in one process): its answers and

@@ -261,8 +261,8 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
     if (policyShowing && hit(privacyLink, p)) {
         log("current opacity = %d", int(privacyLink->getOpacity()));
         log("me clicked");
-        const std::string page = HttpClient::instance().serverUrl(Promotion::kPrivacyPath);
-        if (page.empty()) log("privacy page: no promotion server is set");
+        const std::string page = Promotion::privacyPage();
+        if (page.empty()) log("privacy page: no promotion server is set and no page is shipped");
         else if (Application* app = Application::getInstance()) app->openURL(page);
         claimed = true;
     }

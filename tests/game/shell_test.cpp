@@ -13,7 +13,11 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
+#include "engine/net/HttpClient.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/Promotion.h"
+#include "game/bridge/mainAd.h"
+#include "runner/CommandLine.h"
 #include "runner/HeadlessSession.h"
 #include "shell/DesktopShell.h"
 #include "shell/InterstitialPlaceholder.h"
@@ -494,6 +498,52 @@ TEST_F(ShellTest, ARefusedLinkStartsNothing) {
     EXPECT_EQ(gate(), nullptr) << "no gate for what would not open anyway";
     EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
     EXPECT_EQ(session_.events("url").size(), 4u);
+}
+
+// The privacy notice's link with no promotion server opens the page shipped
+// with the game, through the gate, and no other local file opens.
+TEST_F(ShellTest, WithNoServerThePrivacyLinkOpensTheShippedPageThroughTheGate) {
+    CommandLine cl;
+    const std::string page = cl.privacyPageAddress();
+    ASSERT_EQ(page.rfind("file:///", 0), 0u) << page;
+    EXPECT_TRUE(fs::is_regular_file(page.substr(7))) << "the address names the shipped file: " << page;
+    EXPECT_EQ(page.substr(page.size() - 13), "/privacy.html");
+    options_.privacyPage = page;
+    install();
+    App application;
+    EXPECT_EQ(DesktopShell::instance()->links().kindOf(page), LinkOpener::Kind::Web);
+    EXPECT_EQ(DesktopShell::instance()->links().kindOf("file:///etc/passwd"), LinkOpener::Kind::Refused);
+
+    engine::UserDefault::instance().setBoolForKey(StoredKey::isOnMain, true);
+    mainAd* ad = mainAd::createmainAd(nullptr, layer_);
+    layer_->addChild(ad, 30);
+    session_.wait(1.0);
+    ASSERT_TRUE(ad->isPolicyShowing()) << "with nothing fetched the notice is up";
+    engine::Node* link = ad->getChildByName("mainAd")->getChildByName("modal")->getChildByName("link");
+    ASSERT_NE(link, nullptr);
+    const engine::Rect box = link->getBoundingBox();
+    session_.tap(link->getParent()->convertToWorldSpace({box.getMidX(), box.getMidY()}));
+    ASSERT_NE(gate(), nullptr) << "the page waits behind the gate";
+    EXPECT_NE(gate()->what().find(page), std::string::npos);
+    EXPECT_EQ(DesktopShell::instance()->links().started(), 0u);
+    answerGate(std::to_string(gate()->answer()));
+    EXPECT_EQ(opened(), page + "\n");
+}
+
+TEST(ShippedPrivacyPage, TheFlagNamesThePageAndAServerPageComesFirst) {
+    CommandLine cl;
+    std::string error;
+    ASSERT_TRUE(cl.parse({"--privacy-page", "https://games.example/lustrafel/privacy.html"}, error)) << error;
+    EXPECT_EQ(cl.privacyPageAddress(), "https://games.example/lustrafel/privacy.html");
+
+    Promotion::setShippedPrivacyPage("file:///usr/share/lustrafel/privacy.html");
+    engine::HttpClient::instance().setServerBase("");
+    EXPECT_EQ(Promotion::privacyPage(), "file:///usr/share/lustrafel/privacy.html");
+    engine::HttpClient::instance().setServerBase("https://promo.example");
+    EXPECT_EQ(Promotion::privacyPage(), "https://promo.example/privacy/");
+    engine::HttpClient::instance().setServerBase("");
+    Promotion::setShippedPrivacyPage("");
+    EXPECT_EQ(Promotion::privacyPage(), "");
 }
 
 TEST_F(ShellTest, ACaptureHoldsTheGamesPictureWithoutTheBannerNoticeOrGate) {

@@ -16,7 +16,7 @@ fail() { echo "install-test: $*" >&2; exit 1; }
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
 program=$root/usr/bin/lustrafel
 share=$root/usr/share
-for f in "$program" "$share/lustrafel/LICENSE" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"; do
+for f in "$program" "$share/lustrafel/LICENSE" "$share/lustrafel/privacy.html" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"; do
   [[ -e $f ]] || fail "missing ${f#"$root"}"
 done
 for size in 16 24 32 48 64 128 256 512; do
