@@ -12,8 +12,8 @@ const char* CommandLine::usage() {
     return "usage: lustrafel [--headless] [--script FILE] [--trace FILE|-] [--seed N] [--data-dir DIR]\n"
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
            "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
-           "                 [--max-frames N] [--record FILE] [--monkey SECONDS] [--answer-interstitial]\n"
-           "                 [--privacy-page URL] [--help] [--version]\n";
+           "                 [--max-frames N] [--record FILE] [--verbose] [--monkey SECONDS]\n"
+           "                 [--answer-interstitial] [--privacy-page URL] [--help] [--version]\n";
 }
 
 namespace {
@@ -114,6 +114,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         else if (flag == "--no-ads") { if (!noValue()) return false; ads = false; }
         else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
         else if (flag == "--mute") { if (!noValue()) return false; mute = true; }
+        else if (flag == "--verbose") { if (!noValue()) return false; verbose = true; }
         else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
         else if (flag == "--version") { if (!noValue()) return false; version = true; }
         else if (flag == "--script") { if (!takeValue()) return false; script = value; }

@@ -26,6 +26,7 @@ struct CommandLine {
     unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
     bool fullscreen = false;
     bool mute = false;     // windowed runs without an audio device
+    bool verbose = false;  // windowed runs: every log line on standard error, not only warnings and errors
     bool help = false;
     bool version = false;
 

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/Log.h"
+#include "engine/base/LogFile.h"
 #include "engine/base/MemoryTuning.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -134,7 +136,30 @@ std::string replayHeader(const CommandLine& cl, uint32_t seed) {
            "(with an empty data folder, as the session had when it started from one).";
 }
 
+// The window game's log folder: $XDG_STATE_HOME/lustrafel/log, by default
+// ~/.local/state/lustrafel/log ("" when there is no home to put it in).
+std::string logFolder() {
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && state[0] == '/') return std::string(state) + "/lustrafel/log";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.local/state/lustrafel/log";
+    return {};
+}
+
+// Every log line goes to the log file (and the trace, when asked for); the
+// terminal shows warnings and errors unless --verbose.
+void setUpWindowLog(const CommandLine& cl) {
+    engine::setStderrLogLevel(cl.verbose ? engine::LogLevel::Info : engine::LogLevel::Warning);
+    const std::string folder = logFolder();
+    if (folder.empty() || !engine::LogFile::open(folder))
+        engine::logWarning("no log file in %s; log lines go nowhere but here",
+                           folder.empty() ? "(no home folder)" : folder.c_str());
+    else
+        engine::log("lustrafel %s: log lines go to %s", lustrafelVersion(), engine::LogFile::path().c_str());
+}
+
 int runWindow(const CommandLine& cl) {
+    setUpWindowLog(cl);
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setAssetsRoot(cl.packDir());
     if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
@@ -202,6 +227,7 @@ int runWindow(const CommandLine& cl) {
     DesktopShell::uninstall();
     engine::HttpClient::instance().shutdown();
     engine::NetworkWorkers::instance().shutdown(); // downloads too
+    engine::LogFile::close();
     return status;
 }
 

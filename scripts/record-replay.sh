@@ -42,7 +42,7 @@ export DISPLAY=":$display"
 # Leaks inside the desktop's libraries are not the game's (sanitizer builds).
 export ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0"
 
-"$binary" --seed 3 --window 960x640 --data-dir "$work/window" --trace "$work/window.trace" \
+XDG_STATE_HOME="$work/state" "$binary" --seed 3 --window 960x640 --data-dir "$work/window" --trace "$work/window.trace" \
     --record "$work/session.txt" --max-frames 240 --mute >"$work/window.log" 2>&1 &
 game_pid=$!
 window=$(timeout 20 xdotool search --sync --name '^Lustrafel$' | head -n 1)

@@ -24,9 +24,10 @@ if [[ ! -x "$binary" ]]; then
 fi
 
 data=$(mktemp -d)
+state=$(mktemp -d)
 log=$(mktemp)
 suppressions=$(mktemp)
-trap 'rm -rf "$data" "$log" "$suppressions"' EXIT
+trap 'rm -rf "$data" "$state" "$log" "$suppressions"' EXIT
 
 # In a sanitizer build, leaks inside the desktop's own libraries (D-Bus, the
 # GL driver, fontconfig) are not the game's; its own leaks still fail the run.
@@ -42,7 +43,7 @@ SUPP
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$suppressions:print_suppressions=0}"
 
 status=0
-SDL_AUDIODRIVER=dummy timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" \
+SDL_AUDIODRIVER=dummy XDG_STATE_HOME="$state" timeout 120 xvfb-run -a -s "-screen 0 1280x800x24" \
     "$binary" --assets assets --data-dir "$data" --quit-after 3 "$@" >"$log" 2>&1 || status=$?
 
 if [[ $status -ne 0 ]]; then
@@ -50,4 +51,10 @@ if [[ $status -ne 0 ]]; then
     tail -n 40 "$log" >&2
     exit 1
 fi
-echo "smoke-window: ok ($(wc -l <"$log") log lines; data folder: $(ls "$data" | tr '\n' ' '))"
+# The terminal shows warnings and errors only; the log file holds every line.
+logfile=$state/lustrafel/log/lustrafel.log
+if [[ ! -s $logfile ]]; then
+    echo "smoke-window: no log file at $logfile" >&2
+    exit 1
+fi
+echo "smoke-window: ok ($(wc -l <"$log") lines on the terminal, $(wc -l <"$logfile") in the log file; data folder: $(ls "$data" | tr '\n' ' '))"

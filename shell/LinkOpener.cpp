@@ -82,13 +82,13 @@ LinkOpener::~LinkOpener() { reap(); }
 bool LinkOpener::open(const std::string& url) {
     const Kind kind = kindOf(url);
     if (kind == Kind::Refused) {
-        engine::log("link not opened (only http, https and store links are): %s", url.c_str());
+        engine::logWarning("link not opened (only http, https and store links are): %s", url.c_str());
         return false;
     }
     // The store's page is checked as any web address before it is opened.
     const std::string address = kind == Kind::Store ? storeWebPage(url) : url;
     if (address.empty() || kindOf(address) != Kind::Web) {
-        engine::log("store link not opened (not an app's page or a store search): %s", url.c_str());
+        engine::logWarning("store link not opened (not an app's page or a store search): %s", url.c_str());
         return false;
     }
     if (kind == Kind::Store) engine::log("store link %s opens %s", url.c_str(), address.c_str());
@@ -98,7 +98,7 @@ bool LinkOpener::open(const std::string& url) {
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        engine::log("cannot start %s: %s", program.c_str(), std::strerror(rc));
+        engine::logError("cannot start %s: %s", program.c_str(), std::strerror(rc));
         return false;
     }
     children_.push_back(pid);

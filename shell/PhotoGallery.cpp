@@ -74,7 +74,7 @@ PhotoGallery::PhotoGallery(std::string picturesDir)
 std::string PhotoGallery::save(const std::string& source) const {
     std::string data;
     if (!engine::FileUtils::readFile(source, data)) {
-        engine::log("gallery: no photo to save at %s", source.c_str());
+        engine::logError("gallery: no photo to save at %s", source.c_str());
         return "";
     }
     std::error_code ec;
@@ -85,7 +85,7 @@ std::string PhotoGallery::save(const std::string& source) const {
     std::string tmpl = (fs::path(dir_) / ".Lustrafel-XXXXXX").string();
     const int fd = ::mkstemp(tmpl.data());
     if (fd < 0) {
-        engine::log("gallery: cannot write into %s: %s", dir_.c_str(), std::strerror(errno));
+        engine::logError("gallery: cannot write into %s: %s", dir_.c_str(), std::strerror(errno));
         return "";
     }
     // mkstemp makes the file private; a picture is readable like any other.
@@ -94,7 +94,7 @@ std::string PhotoGallery::save(const std::string& source) const {
     ::close(fd);
     if (!written) {
         ::unlink(tmpl.c_str());
-        engine::log("gallery: cannot write the photo into %s", dir_.c_str());
+        engine::logError("gallery: cannot write the photo into %s", dir_.c_str());
         return "";
     }
 
@@ -113,6 +113,6 @@ std::string PhotoGallery::save(const std::string& source) const {
         if (errno != EEXIST) break;
     }
     ::unlink(tmpl.c_str());
-    if (saved.empty()) engine::log("gallery: cannot save the photo into %s", dir_.c_str());
+    if (saved.empty()) engine::logError("gallery: cannot save the photo into %s", dir_.c_str());
     return saved;
 }

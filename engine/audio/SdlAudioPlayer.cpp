@@ -26,13 +26,13 @@ void SdlAudioPlayer::MusicFree::operator()(_Mix_Music* m) const { Mix_FreeMusic(
 
 SdlAudioPlayer::SdlAudioPlayer() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log("no audio: %s; sounds are off", SDL_GetError());
+        logWarning("no audio: %s; sounds are off", SDL_GetError());
         return;
     }
     const int wanted = MIX_INIT_MP3 | MIX_INIT_OGG;
-    if ((Mix_Init(wanted) & MIX_INIT_MP3) == 0) log("no MP3 decoder: %s", Mix_GetError());
+    if ((Mix_Init(wanted) & MIX_INIT_MP3) == 0) logWarning("no MP3 decoder: %s", Mix_GetError());
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        log("cannot open the audio device: %s; sounds are off", Mix_GetError());
+        logWarning("cannot open the audio device: %s; sounds are off", Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -66,7 +66,7 @@ void SdlAudioPlayer::playBackgroundMusic(const std::string& file, bool loop) {
     if (it == music_.end()) {
         Mix_Music* m = Mix_LoadMUS(path.c_str());
         if (!m) {
-            log("cannot decode music %s: %s", path.c_str(), Mix_GetError());
+            logError("cannot decode music %s: %s", path.c_str(), Mix_GetError());
             return;
         }
         it = music_.emplace(path, std::unique_ptr<_Mix_Music, MusicFree>(m)).first;
@@ -113,7 +113,7 @@ Mix_Chunk* SdlAudioPlayer::chunkFor(const std::string& path) {
     trimCache();
     Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
     if (!chunk) {
-        log("cannot decode sound %s: %s", path.c_str(), Mix_GetError());
+        logError("cannot decode sound %s: %s", path.c_str(), Mix_GetError());
         return nullptr;
     }
     chunks_.emplace(path, std::unique_ptr<Mix_Chunk, ChunkFree>(chunk));

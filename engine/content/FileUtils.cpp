@@ -60,7 +60,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
 }
 
 void FileUtils::reportMissing(const std::string& name) const {
-    log("missing content file: %s", name.c_str());
+    logError("missing content file: %s", name.c_str());
     if (missing_) missing_(name);
 }
 
@@ -141,7 +141,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     const std::string tmp = temporaryName(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        log("cannot write %s", tmp.c_str());
+        logError("cannot write %s", tmp.c_str());
         return false;
     }
     size_t done = 0;
@@ -150,7 +150,7 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         if (n <= 0) {
             ::close(fd);
             ::unlink(tmp.c_str());
-            log("cannot write %s", tmp.c_str());
+            logError("cannot write %s", tmp.c_str());
             return false;
         }
         done += size_t(n);
@@ -160,12 +160,12 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed) {
         ::unlink(tmp.c_str());
-        log("cannot write %s", tmp.c_str());
+        logError("cannot write %s", tmp.c_str());
         return false;
     }
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         ::unlink(tmp.c_str());
-        log("cannot replace %s", path.c_str());
+        logError("cannot replace %s", path.c_str());
         return false;
     }
     // Make the rename itself durable.

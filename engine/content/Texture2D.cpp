@@ -14,7 +14,7 @@ namespace engine {
 Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
     SDL_Surface* loaded = IMG_Load(fullPath.c_str());
     if (!loaded) {
-        log("cannot decode image %s: %s", fullPath.c_str(), IMG_GetError());
+        logError("cannot decode image %s: %s", fullPath.c_str(), IMG_GetError());
         return nullptr;
     }
     Texture2D* t = createWithSurface(loaded, fullPath);

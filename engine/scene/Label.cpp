@@ -29,14 +29,14 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 void Label::openFont() {
     // The font library stays up for the rest of the process once a label needs it.
     if (!TTF_WasInit() && TTF_Init() != 0) {
-        log("cannot start the font library: %s", TTF_GetError());
+        logError("cannot start the font library: %s", TTF_GetError());
         return;
     }
     const std::string path = FileUtils::instance().fullPathForFilename(fontFile_);
     if (path.empty()) return;
     const int points = std::max(1, int(std::lround(fontSize_)));
     font_.reset(TTF_OpenFont(path.c_str(), points));
-    if (!font_) log("cannot open font %s: %s", path.c_str(), TTF_GetError());
+    if (!font_) logError("cannot open font %s: %s", path.c_str(), TTF_GetError());
 }
 
 void Label::setString(const std::string& text) {

@@ -78,7 +78,7 @@ void UserDefault::load() {
     std::string text;
     if (ec || !FileUtils::readFile(path_, text)) {
         // Replacing a file we could not read would lose whatever it holds.
-        log("UserDefault: cannot read %s; values are kept in memory only", path_.c_str());
+        logError("UserDefault: cannot read %s; values are kept in memory only", path_.c_str());
         writable_ = false;
         return;
     }
@@ -117,12 +117,12 @@ void UserDefault::setAside(const std::string& reason) {
         }
     }
     if (aside.empty() || std::rename(path_.c_str(), aside.c_str()) != 0) {
-        log("UserDefault: %s is %s and cannot be set aside; values are kept in memory only", path_.c_str(),
+        logError("UserDefault: %s is %s and cannot be set aside; values are kept in memory only", path_.c_str(),
             reason.c_str());
         writable_ = false;
         return;
     }
-    log("UserDefault: %s is %s; set aside as %s, starting empty", path_.c_str(), reason.c_str(), aside.c_str());
+    logWarning("UserDefault: %s is %s; set aside as %s, starting empty", path_.c_str(), reason.c_str(), aside.c_str());
     writable_ = true;
     save();
 }
@@ -133,7 +133,7 @@ void UserDefault::noteMemoryOnly() const {
     if (path_.empty())
         log("UserDefault: no store file is open; values are kept in memory only");
     else
-        log("UserDefault: %s is not written; values are kept in memory only", path_.c_str());
+        logError("UserDefault: %s is not written; values are kept in memory only", path_.c_str());
 }
 
 void UserDefault::save() {
@@ -151,7 +151,7 @@ void UserDefault::save() {
     std::free(text);
     data += '\n';
     synced_ = FileUtils::writeFileAtomically(path_, data);
-    if (!synced_) log("UserDefault: cannot save %s", path_.c_str());
+    if (!synced_) logError("UserDefault: cannot save %s", path_.c_str());
 }
 
 json_t* UserDefault::lookup(const std::string& key) const {

@@ -49,11 +49,13 @@ read -r -a command <<<"$exec_line"
 command[0]=$program
 mkdir -p "$scratch/home"
 (cd "$scratch/home" && env -i PATH="$PATH" HOME="$scratch/home" XDG_DATA_HOME="$scratch/data" \
-   XDG_CONFIG_HOME="$scratch/config" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+   XDG_CONFIG_HOME="$scratch/config" XDG_STATE_HOME="$scratch/state" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
    ${ASAN_OPTIONS:+ASAN_OPTIONS=$ASAN_OPTIONS} ${LSAN_OPTIONS:+LSAN_OPTIONS=$LSAN_OPTIONS} \
    "${command[@]}" --quit-after 2 >"$scratch/window.log" 2>&1) ||
   { tail -n 20 "$scratch/window.log" >&2; fail "the menu entry's command failed"; }
 [[ -n $(ls -A "$scratch/data/lustrafel" 2>/dev/null) ]] || fail "no settings in the user's data folder"
+[[ -s $scratch/state/lustrafel/log/lustrafel.log ]] || fail "no log file in the user's state folder"
+if grep -v -E '^(warning|error): ' "$scratch/window.log" >&2; then fail "the terminal shows more than warnings and errors"; fi
 [[ -z $(ls -A "$scratch/home") ]] || fail "files left in the home folder: $(ls -A "$scratch/home")"
 
 snapshot >"$scratch/after"

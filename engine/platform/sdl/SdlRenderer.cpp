@@ -324,7 +324,7 @@ bool SdlRenderer::savePng(const std::string& path) const {
     const int w = int(out.width), h = int(out.height);
     std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) {
-        log("cannot capture the screen: %s", SDL_GetError());
+        logError("cannot capture the screen: %s", SDL_GetError());
         return false;
     }
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
@@ -338,7 +338,7 @@ bool SdlRenderer::savePng(const std::string& path) const {
 
     const std::string tmp = path + ".tmp" + std::to_string(::getpid());
     if (IMG_SavePNG(shot.get(), tmp.c_str()) != 0) {
-        log("cannot write %s: %s", path.c_str(), IMG_GetError());
+        logError("cannot write %s: %s", path.c_str(), IMG_GetError());
         std::remove(tmp.c_str());
         return false;
     }

@@ -48,7 +48,7 @@ SdlWindowPlatform::~SdlWindowPlatform() {
 
 bool SdlWindowPlatform::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
-        log("cannot start the window system: %s", SDL_GetError());
+        logError("cannot start the window system: %s", SDL_GetError());
         return false;
     }
     sdlStarted_ = true;
@@ -57,7 +57,7 @@ bool SdlWindowPlatform::open() {
     window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                std::max(1, options_.width), std::max(1, options_.height), flags);
     if (!window_) {
-        log("cannot open a window: %s", SDL_GetError());
+        logError("cannot open a window: %s", SDL_GetError());
         return false;
     }
     if (!options_.iconFile.empty()) {
@@ -65,7 +65,7 @@ bool SdlWindowPlatform::open() {
             SDL_SetWindowIcon(window_, icon);
             SDL_FreeSurface(icon);
         } else {
-            log("no window icon from %s: %s", options_.iconFile.c_str(), IMG_GetError());
+            logWarning("no window icon from %s: %s", options_.iconFile.c_str(), IMG_GetError());
         }
     }
     // A pointing hand: everything in the game is touched.
@@ -74,7 +74,7 @@ bool SdlWindowPlatform::open() {
     SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
     if (!sdl) sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     if (!sdl) {
-        log("cannot draw into the window: %s", SDL_GetError());
+        logError("cannot draw into the window: %s", SDL_GetError());
         return false;
     }
     renderer_ = std::make_unique<SdlWindowRenderer>(sdl);
@@ -96,7 +96,7 @@ bool SdlWindowPlatform::open() {
     d->getTextureCache()->setPrefetcher(std::make_shared<PicturePrefetcher>(PicturePrefetcher::kDefaultBudget));
     if (options_.beforeLaunch) options_.beforeLaunch();
     if (!app_.applicationDidFinishLaunching()) {
-        log("the application did not launch");
+        logError("the application did not launch");
         return false;
     }
     updateFrameSize(); // the launch may have replaced the view
@@ -237,7 +237,7 @@ void SdlWindowPlatform::key(int sdlKey, bool pressed) {
 void SdlWindowPlatform::toggleFullscreen() {
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        log("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
+        logWarning("cannot change to %s: %s", full ? "a window" : "full screen", SDL_GetError());
     updateFrameSize();
 }
 
