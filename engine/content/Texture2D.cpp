@@ -2,24 +2,34 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/PicturePrefetcher.h"
+#include "engine/content/PngDecoder.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <cstring>
-#include <fstream>
+#include <new>
+#include <string>
 
 namespace engine {
 
-Texture2D* Texture2D::createWithImageFile(const std::string& fullPath) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) {
-        logError("cannot decode image %s: %s", fullPath.c_str(), IMG_GetError());
+namespace {
+// The picture of a PNG file within `maxWidth` x `maxHeight`, or the outcome
+// that refused it; other formats go to SDL_image whole.
+PngDecoder::Outcome decodePicture(const std::string& path, int maxWidth, int maxHeight, int& width, int& height,
+                                  std::vector<uint8_t>& rgba, std::string& why);
+} // namespace
+
+Texture2D* Texture2D::createWithImageFile(const std::string& fullPath, int maxWidth, int maxHeight) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    std::string why;
+    if (decodePicture(fullPath, maxWidth, maxHeight, w, h, rgba, why) != PngDecoder::Outcome::Decoded) {
+        logError("cannot decode image %s: %s", fullPath.c_str(), why.c_str());
         return nullptr;
     }
-    Texture2D* t = createWithSurface(loaded, fullPath);
-    SDL_FreeSurface(loaded);
-    if (t) t->path_ = fullPath;
+    Texture2D* t = createWithPixels(w, h, std::move(rgba));
+    t->path_ = fullPath;
     return t;
 }
 
@@ -43,40 +53,77 @@ bool rgbaOf(SDL_Surface* surface, int& width, int& height, std::vector<uint8_t>&
     if (convert) SDL_FreeSurface(rgba);
     return true;
 }
+
+PngDecoder::Outcome decodePicture(const std::string& path, int maxWidth, int maxHeight, int& width, int& height,
+                                  std::vector<uint8_t>& rgba, std::string& why) {
+    if (PngDecoder::isPng(path)) {
+        const PngDecoder::Outcome outcome = PngDecoder::decode(path, maxWidth, maxHeight, width, height, rgba);
+        if (outcome == PngDecoder::Outcome::TooLarge)
+            why = "it claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than " +
+                  std::to_string(maxWidth) + " x " + std::to_string(maxHeight);
+        else if (outcome != PngDecoder::Outcome::Decoded)
+            why = PngDecoder::describe(outcome);
+        return outcome;
+    }
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded) {
+        why = IMG_GetError();
+        return PngDecoder::Outcome::NotAPicture;
+    }
+    bool ok = false;
+    try {
+        ok = rgbaOf(loaded, width, height, rgba);
+    } catch (const std::bad_alloc&) {
+        std::vector<uint8_t>().swap(rgba);
+        SDL_FreeSurface(loaded);
+        why = PngDecoder::describe(PngDecoder::Outcome::NoMemory);
+        return PngDecoder::Outcome::NoMemory;
+    }
+    SDL_FreeSurface(loaded);
+    if (!ok) {
+        why = SDL_GetError();
+        return PngDecoder::Outcome::NotAPicture;
+    }
+    if (width > maxWidth || height > maxHeight) {
+        std::vector<uint8_t>().swap(rgba);
+        why = "larger than " + std::to_string(maxWidth) + " x " + std::to_string(maxHeight);
+        return PngDecoder::Outcome::TooLarge;
+    }
+    return PngDecoder::Outcome::Decoded;
+}
 } // namespace
 
 bool Texture2D::readPngSize(const std::string& path, int& width, int& height) {
-    unsigned char head[24];
-    std::ifstream in(path, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
-    auto be32 = [](const unsigned char* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; };
-    const uint32_t w = be32(head + 16), h = be32(head + 20);
-    // Sizes a decoder would refuse anyway are left to it.
-    if (w == 0 || h == 0 || w > 16384 || h > 16384) return false;
-    width = int(w);
-    height = int(h);
+    PngDecoder::Header header;
+    if (!PngDecoder::readHeader(path, header) || header.width > kMaxSide ||
+        header.height > kMaxSide)
+        return false;
+    width = header.width;
+    height = header.height;
     return true;
 }
 
 void Texture2D::prepareDecoding() { IMG_Init(IMG_INIT_PNG); }
 
 bool Texture2D::decodeFile(const std::string& fullPath, int& width, int& height, std::vector<uint8_t>& rgba) {
-    SDL_Surface* loaded = IMG_Load(fullPath.c_str());
-    if (!loaded) return false;
-    const bool ok = rgbaOf(loaded, width, height, rgba);
-    SDL_FreeSurface(loaded);
-    return ok;
+    std::string why;
+    return decodePicture(fullPath, kMaxSide, kMaxSide, width, height, rgba, why) ==
+           PngDecoder::Outcome::Decoded;
 }
 
 Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath,
                                                   std::shared_ptr<PicturePrefetcher> prefetched) {
-    int w = 0, h = 0;
-    if (!readPngSize(fullPath, w, h)) return createWithImageFile(fullPath);
+    PngDecoder::Header header;
+    if (!PngDecoder::readHeader(fullPath, header)) return createWithImageFile(fullPath);
+    if (header.width > kMaxSide || header.height > kMaxSide) {
+        // A damaged file: what it claims is never allocated.
+        logError("cannot decode image %s: it claims %d x %d pixels, more than %d on a side", fullPath.c_str(),
+            header.width, header.height, kMaxSide);
+        return nullptr;
+    }
     Texture2D* t = makeAutoreleased<Texture2D>();
-    t->width_ = w;
-    t->height_ = h;
+    t->width_ = header.width;
+    t->height_ = header.height;
     t->path_ = fullPath;
     t->deferred_ = true;
     t->prefetched_ = std::move(prefetched);
@@ -88,11 +135,16 @@ const std::vector<uint8_t>& Texture2D::pixels() const {
     deferred_ = false;
     std::shared_ptr<PicturePrefetcher> prefetched = std::move(prefetched_);
     if (prefetched && prefetched->take(path_, width_, height_, rgba_)) return rgba_;
-    RefPtr<Texture2D> decoded(createWithImageFile(path_));
-    if (decoded && decoded->width_ == width_ && decoded->height_ == height_)
-        rgba_ = std::move(decoded->rgba_);
-    else if (decoded)
-        log("image %s changed its size since it was loaded; shown transparent", path_.c_str());
+    // At most the size it had when it was loaded: a file that grew since is not decoded.
+    int w = 0, h = 0;
+    std::string why;
+    const PngDecoder::Outcome outcome = decodePicture(path_, width_, height_, w, h, rgba_, why);
+    if (outcome == PngDecoder::Outcome::Decoded && (w != width_ || h != height_))
+        why = "it changed its size since it was loaded";
+    if (outcome != PngDecoder::Outcome::Decoded || w != width_ || h != height_) {
+        logError("cannot decode image %s: %s; shown transparent", path_.c_str(), why.c_str());
+        std::vector<uint8_t>().swap(rgba_);
+    }
     rgba_.resize(size_t(width_) * height_ * 4);
     return rgba_;
 }

@@ -21,11 +21,17 @@ class PicturePrefetcher;
 
 class Texture2D : public Ref {
 public:
-    // Decodes a PNG (or any format SDL_image reads); null on failure (logged).
-    static Texture2D* createWithImageFile(const std::string& fullPath);
+    // No picture file is decoded beyond this on a side (the file is damaged).
+    static constexpr int kMaxSide = 4096;
+    // Decodes a PNG (or any format SDL_image reads); null on failure (logged),
+    // also for a picture beyond `maxWidth` x `maxHeight` (a PNG's header is
+    // read first: such a picture is never decoded).
+    static Texture2D* createWithImageFile(const std::string& fullPath, int maxWidth = kMaxSide,
+                                          int maxHeight = kMaxSide);
     // The same, but a PNG file is only decoded when its pixels are first asked
     // for; null when the file does not exist. A file that then fails to decode
-    // is logged and shows as transparent. Pixels decoded ahead of time by
+    // is logged and shows as transparent; a PNG whose header is beyond
+    // kMaxSide gives null (logged). Pixels decoded ahead of time by
     // `prefetched` are taken from it instead of decoding the file again.
     static Texture2D* createWithImageFileDeferred(const std::string& fullPath,
                                                   std::shared_ptr<PicturePrefetcher> prefetched = nullptr);
@@ -34,7 +40,8 @@ public:
     static bool decodeFile(const std::string& fullPath, int& width, int& height, std::vector<uint8_t>& rgba);
     // Readies the decoder on the main thread before workers use decodeFile.
     static void prepareDecoding();
-    // The width and height in a PNG file's header; false when it has none.
+    // The width and height in a PNG file's header; false when it has none or
+    // they are beyond kMaxSide.
     static bool readPngSize(const std::string& fullPath, int& width, int& height);
     static Texture2D* createWithPixels(int width, int height, std::vector<uint8_t> rgba);
     // Copies an SDL surface of any format (the caller keeps it); null on failure

@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
+#include "engine/content/PngDecoder.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
 #include "engine/net/CurlTransfer.h"
@@ -12,7 +13,7 @@
 
 #include <array>
 #include <cstdio>
-#include <fstream>
+#include <string>
 
 using namespace engine;
 
@@ -22,11 +23,13 @@ const char* const kNull = "NULL";
 
 constexpr std::array<Promotion::ImageRow, 3> kImages{{
     {Promotion::Image::Exit, "exitImage.png", "exitLoader", StoredKey::exitImagePath,
-     StoredKey::downloadExitImageComplete, StoredKey::rulesExitMetaResponce},
+     StoredKey::downloadExitImageComplete, StoredKey::rulesExitMetaResponce, 400, 400},
+    // The promotion panel of the main menu's layer.
     {Promotion::Image::Ad, "adImage.png", "promotionLoader", StoredKey::adImagePath,
-     StoredKey::downloadAdImageComplete, StoredKey::rulesMetaResponce},
+     StoredKey::downloadAdImageComplete, StoredKey::rulesMetaResponce, 480, 320},
+    // Four cells of 150 x 150.
     {Promotion::Image::Thumb, "newImage.png", "thumbLoader", StoredKey::newImagePath,
-     StoredKey::downloadThumbImageComplete, nullptr},
+     StoredKey::downloadThumbImageComplete, nullptr, 300, 300},
 }};
 
 std::unique_ptr<Promotion>& slot() {
@@ -44,15 +47,17 @@ std::string& shippedPrivacyPage() {
     return address;
 }
 
-// Whether the file starts like a PNG and decodes as a picture.
-bool isUsablePng(const std::string& path) {
-    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-    std::ifstream in(path, std::ios::binary);
-    unsigned char head[8] = {};
-    if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
-    for (size_t i = 0; i < sizeof head; ++i)
-        if (head[i] != kSignature[i]) return false;
-    return Texture2D::createWithImageFile(path) != nullptr;
+// Why a file is no picture for its place ("" when it is one): no PNG, a
+// header beyond the place's limit (never decoded), or pixels that do not decode.
+std::string unusablePng(const Promotion::ImageRow& r, const std::string& path, bool decode) {
+    PngDecoder::Header header;
+    if (!PngDecoder::readHeader(path, header)) return "is not a PNG picture";
+    if (header.width > Promotion::maxWidth(r) || header.height > Promotion::maxHeight(r))
+        return "is " + std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels, more than " +
+               std::to_string(Promotion::maxWidth(r)) + " x " + std::to_string(Promotion::maxHeight(r));
+    if (decode && !RefPtr<Texture2D>(Texture2D::createWithImageFile(path, Promotion::maxWidth(r), Promotion::maxHeight(r))))
+        return "is not a PNG picture";
+    return "";
 }
 
 bool isNullText(const std::string& text) { return text.empty() || text == kNull; }
@@ -213,10 +218,10 @@ void Promotion::downloadImageFromUrl(const std::vector<std::string>& urls, const
 
 void Promotion::successCallback(const std::string& url, const std::string& path, const std::string& batchName) {
     const ImageRow* r = rowOfBatch(batchName);
-    if (r && !isUsablePng(path)) {
+    if (const std::string why = r ? unusablePng(*r, path, true) : std::string(); !why.empty()) {
         // A whole file that is no picture is as good as none.
         std::remove(path.c_str());
-        log("Promotion: %s from %s is not a PNG picture", r->fileName, url.c_str());
+        log("Promotion: %s from %s %s", r->fileName, url.c_str(), why.c_str());
         errorCallback(batchName, "not a PNG picture");
         return;
     }
@@ -269,7 +274,12 @@ std::optional<std::string> Promotion::readyImage(Image image) {
     if (!StoredSettings::readBool(r.readyKey)) return std::nullopt;
     const std::string path = StoredSettings::readString(r.pathKey);
     if (isNullText(path) || FileUtils::instance().findFile(path).empty()) return std::nullopt;
-    // A picture that does not decode leaves the plain panel.
+    // A picture larger than its place (changed on disk since it came) or that
+    // does not decode leaves the plain panel.
+    if (const std::string why = unusablePng(r, FileUtils::instance().findFile(path), false); !why.empty()) {
+        log("Promotion: %s %s", path.c_str(), why.c_str());
+        return std::nullopt;
+    }
     if (!Director::getInstance()->getTextureCache()->addImage(path)) return std::nullopt;
     return path;
 }

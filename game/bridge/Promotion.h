@@ -37,7 +37,12 @@ public:
         const char* pathKey;   // stored path of the local file
         const char* readyKey;  // stored flag: the picture is on disk and decodes
         const char* rulesKey;  // the rules text set back to "NULL" when it fails (null: none)
+        int width, height;     // the size its place shows
     };
+    // A picture is used up to a quarter larger on a side than its place; a
+    // larger one is refused from its header, before it is decoded.
+    static int maxWidth(const ImageRow& r) { return r.width + r.width / 4; }
+    static int maxHeight(const ImageRow& r) { return r.height + r.height / 4; }
     static const ImageRow& row(Image image);
     static const ImageRow* rowOfBatch(const std::string& batch);
 
