@@ -75,6 +75,11 @@ Vec2 ScenePlay::at(const std::string& key) const {
     return scene_.convertToNodeSpace(parent->convertToWorldSpace(n->getPosition()));
 }
 
+Vec2 ScenePlay::middle(const std::string& key) const {
+    const Rect r = scene_.frame().box(find(key));
+    return {r.getMidX(), r.getMidY()};
+}
+
 void ScenePlay::run(std::span<const Moment> moments, std::span<const SightRow> rows, double tail) {
     for (const SightRow& row : rows)
         if (row.sight.kind == Sight::Kind::TurnsAfter) rotations_[row.node];

@@ -80,8 +80,9 @@ public:
     void tap(engine::Vec2 p);
     // Down at `from`, one move onto `to`, up there.
     void drag(engine::Vec2 from, engine::Vec2 to);
-    // Where a node stands in the layer's space.
+    // Where a node stands in the layer's space, and the middle of its box.
     engine::Vec2 at(const std::string& key) const;
+    engine::Vec2 middle(const std::string& key) const;
 
     // Plays the moments in order and checks each row after its moment; then
     // plays `tail` seconds more and checks when the rings started turning.
