@@ -16,7 +16,8 @@ packages=(
   default-jdk-headless
   desktop-file-utils appstream dpkg-dev file
 )
-content_packages=(python3 python3-pil espeak-ng sox libsox-fmt-mp3 lame fonts-comic-neue)
+content_packages=(python3 python3-pil python3-numpy festival festvox-us-slt-hts sox libsox-fmt-mp3 lame
+  fonts-comic-neue pocketsphinx pocketsphinx-en-us)
 
 if [[ "${1:-}" == "--content" ]]; then
   packages+=("${content_packages[@]}")

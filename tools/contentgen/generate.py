@@ -33,6 +33,7 @@ import formats  # noqa: E402
 import pictures  # noqa: E402
 import sounds  # noqa: E402
 import layout_check  # noqa: E402
+import sound_check  # noqa: E402
 
 SEARCH_PATHS = ["", "Armatures/", "misc/", "scenes/", "sounds/", "starsPop/"]
 FONT_DOC = "/usr/share/doc/fonts-comic-neue/copyright"
@@ -54,7 +55,7 @@ def source_hash(files):
 GEN_HASH = {
     "picture": source_hash(["pictures.py"]),
     "format": source_hash(["formats.py"]),
-    "sound": source_hash(["sounds.py"]),
+    "sound": source_hash(["sounds.py", "synth.py"]),
     "other": source_hash(["generate.py"]),
 }
 
@@ -231,9 +232,13 @@ def licence_text(m):
         "======================\n\n"
         "Everything in this folder was made by the Lustrafel content generator\n"
         "(tools/contentgen) from its manifest: the pictures are drawn by the\n"
-        "generator, the voice lines are spoken by espeak-ng, the effects and the\n"
-        "music are synthesised with sox and encoded with lame. They are part of\n"
-        "Lustrafel and may be used, changed and shared with it.\n\n"
+        "generator, the voice lines are spoken by the speech synthesiser Festival\n"
+        "with the voice cmu_us_slt_arctic_hts (Carnegie Mellon University and\n"
+        "Nagoya Institute of Technology, under free licences that allow use of\n"
+        "the speech made with it; Debian package festvox-us-slt-hts), the effects\n"
+        "and the music are synthesised by the generator and sox and encoded with\n"
+        "lame. They are part of Lustrafel and may be used, changed and shared\n"
+        "with it.\n\n"
         "The one exception is the font (%s): it is Comic Neue Bold by Craig\n"
         "Rozynski and others, taken unchanged from the Debian package\n"
         "fonts-comic-neue and stored under the file name the game asks for. It is\n"
@@ -333,6 +338,8 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     ap.add_argument("--only", nargs="*", help="content names to rebuild (others are kept)")
     ap.add_argument("--check", action="store_true", help="only check the manifest and the playability table")
+    ap.add_argument("--check-sounds", action="store_true",
+                    help="also listen to all sounds (voice word error rate, loudness), not only rebuilt ones")
     a = ap.parse_args()
 
     m = load_manifest(a.manifest)
@@ -406,6 +413,18 @@ def main():
     with open(a.stamps, "w") as f:
         json.dump(stamps, f, indent=0, sort_keys=True)
     print("wrote %d of %d files into %s" % (len(todo), len(jobs), out))
+    # the rebuilt sounds (or all, when asked) are listened to: a voice line the
+    # recogniser cannot make out or a sound out of the pack's loudness stops here
+    heard = None if a.check_sounds else {j[2]["name"] for j in sound_jobs}
+    if heard is None or heard:
+        if not sound_check.available():
+            print("error: pocketsphinx is missing; the sounds cannot be checked", file=sys.stderr)
+            sys.exit(1)
+        faults = sound_check.check(m, out, only=heard, jobs=a.jobs)
+        for f in faults:
+            print("error:", f, file=sys.stderr)
+        if faults:
+            sys.exit(1)
     if a.contact_sheet:
         n = contact_sheet(m, a.contact_sheet)
         print("contact sheet with %d pictures: %s" % (n, a.contact_sheet))
