@@ -13,7 +13,7 @@ set(LUSTRAFEL_PACK_DIR ${CMAKE_INSTALL_DATADIR}/lustrafel)
 # The program finds the installed pack relative to its own folder, so a
 # DESTDIR or any prefix works.
 file(RELATIVE_PATH pack_from_program /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${LUSTRAFEL_PACK_DIR})
-target_compile_definitions(lustrafel_game PRIVATE LUSTRAFEL_PACK_FROM_PROGRAM="${pack_from_program}")
+target_compile_definitions(lustrafel_runner PRIVATE LUSTRAFEL_PACK_FROM_PROGRAM="${pack_from_program}")
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 configure_file(${packaging}/${LUSTRAFEL_APP_ID}.metainfo.xml.in ${LUSTRAFEL_APP_ID}.metainfo.xml @ONLY)

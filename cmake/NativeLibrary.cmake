@@ -14,6 +14,11 @@ set_target_properties(lustrafel_engine lustrafel_game PROPERTIES POSITION_INDEPE
 add_library(lustrafel_native SHARED ${CMAKE_SOURCE_DIR}/game/bridge/JniEnvLayer.cpp)
 target_include_directories(lustrafel_native PUBLIC ${JNI_INCLUDE_DIRS})
 target_link_libraries(lustrafel_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lustrafel_game>")
+# The engine whole too (its headless back end among it, which the game itself
+# does not name): the game reaches it through lustrafel_game already, so it is
+# named to the linker directly rather than as a second link item.
+target_link_options(lustrafel_native PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:lustrafel_engine>"
+                    "LINKER:--no-whole-archive")
 
 if(LUSTRAFEL_TESTS)
   add_subdirectory(${CMAKE_SOURCE_DIR}/tests/jni ${CMAKE_BINARY_DIR}/tests/jni)
