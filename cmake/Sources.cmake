@@ -9,10 +9,15 @@
 # and the phone's adapter over the Java native interface
 # (game/bridge/JniEnvLayer.cpp) belong to none.
 
-# The back ends that start threads: the browser build has its own in web/platform.
-set(LUSTRAFEL_THREADED_BACKENDS
-    ".*/engine/net/(CurlTransfer|NetworkWorkers)\\.cpp$"
+# A back end chosen at link time keeps one class and one header; its two
+# implementations lie side by side, named after how they work: the desktop's
+# start threads (libcurl on worker threads), the page has one thread (fetch
+# on fibers). The browser's picture prefetcher, which decodes nothing ahead,
+# is still in web/platform.
+set(LUSTRAFEL_DESKTOP_BACKENDS
+    ".*/engine/net/(HttpTransferCurl|NetworkWorkersThreads)\\.cpp$"
     ".*/engine/content/PicturePrefetcher\\.cpp$")
+set(LUSTRAFEL_BROWSER_BACKENDS ".*/engine/net/(HttpTransferFetch|NetworkWorkersFibers|JobFibers)\\.cpp$")
 
 # lustrafel_sources(VAR ROOT FOLDER): FOLDER's sources under ROOT.
 function(lustrafel_sources var root folder)
@@ -23,16 +28,18 @@ function(lustrafel_sources var root folder)
 endfunction()
 
 # lustrafel_add_libraries(ROOT [BROWSER]): the four libraries from the sources
-# under ROOT; BROWSER leaves the threaded back ends out. The caller adds what
-# its platform needs (system libraries, back-end sources, paths).
+# under ROOT with the desktop's back ends, or with BROWSER the page's. The
+# caller adds what its platform needs (system libraries, its own sources, paths).
 function(lustrafel_add_libraries root)
   cmake_parse_arguments(arg "BROWSER" "" "" ${ARGN})
   lustrafel_sources(engine_sources ${root} engine)
+  set(other_backends ${LUSTRAFEL_BROWSER_BACKENDS})
   if(arg_BROWSER)
-    foreach(backend ${LUSTRAFEL_THREADED_BACKENDS})
-      list(FILTER engine_sources EXCLUDE REGEX "${backend}")
-    endforeach()
+    set(other_backends ${LUSTRAFEL_DESKTOP_BACKENDS})
   endif()
+  foreach(backend ${other_backends})
+    list(FILTER engine_sources EXCLUDE REGEX "${backend}")
+  endforeach()
   add_library(lustrafel_engine STATIC ${engine_sources})
   target_include_directories(lustrafel_engine PUBLIC ${root})
 

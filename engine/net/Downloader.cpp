@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/net/NetworkWorkers.h"
 
 #include <cerrno>
@@ -41,8 +41,8 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 // Fetches one unit into a temporary file beside its destination and renames it
 // into place when it arrived whole. Answers the outcome; no partial file stays.
-Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const CurlTransfer::Limits& limits,
-                  const NetworkWorkers::Context& context, const CurlTransfer::Progress& progress) {
+Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const HttpTransfer::Limits& limits,
+                  const NetworkWorkers::Context& context, const HttpTransfer::Progress& progress) {
     Outcome out{unit, batch, false, {}};
     std::string tmpl = unit.storagePath + ".part-XXXXXX";
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
@@ -53,7 +53,7 @@ Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const Curl
     ::fchmod(fd, 0644);
     const std::string temp = tmpl;
     bool writeFailed = false;
-    const CurlTransfer::Result result = CurlTransfer::get(
+    const HttpTransfer::Result result = HttpTransfer::get(
         unit.srcUrl, limits,
         [&](const char* data, size_t size) {
             if (writeAll(fd, data, size)) return true;
@@ -113,7 +113,7 @@ void Downloader::startUnit(const DownloadUnit& unit, const std::string& batchNam
 
     NetworkWorkers& workers = NetworkWorkers::instance();
     std::string refusal;
-    if (!CurlTransfer::isWebAddress(unit.srcUrl))
+    if (!HttpTransfer::isWebAddress(unit.srcUrl))
         refusal = "not an http or https address";
     else if (unit.storagePath.empty())
         refusal = "no destination file";
@@ -123,7 +123,7 @@ void Downloader::startUnit(const DownloadUnit& unit, const std::string& batchNam
         return;
     }
 
-    const CurlTransfer::Limits limits{connectTimeout_, timeout_, maxBytes_};
+    const HttpTransfer::Limits limits{connectTimeout_, timeout_, maxBytes_};
     auto job = [this, alive, unit, batchName, limits, report](const NetworkWorkers::Context& context) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point lastReport{};

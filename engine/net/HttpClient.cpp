@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/net/NetworkWorkers.h"
 #include "engine/scene/Node.h"
 
@@ -14,8 +14,8 @@ namespace {
 
 HttpResponse fetch(const HttpRequest& request, const NetworkWorkers::Context& context) {
     std::string body;
-    const CurlTransfer::Limits limits{request.connectTimeoutSeconds, request.timeoutSeconds, request.maxBodyBytes};
-    const CurlTransfer::Result result = CurlTransfer::get(
+    const HttpTransfer::Limits limits{request.connectTimeoutSeconds, request.timeoutSeconds, request.maxBodyBytes};
+    const HttpTransfer::Result result = HttpTransfer::get(
         request.url, limits,
         [&body](const char* data, size_t size) {
             body.append(data, size);
@@ -58,7 +58,7 @@ std::string HttpClient::serverUrl(const std::string& path) const {
 
 void HttpClient::send(HttpRequest request, Callback callback, Node* owner) {
     Trace::event("http", "GET " + request.url);
-    if (!CurlTransfer::isWebAddress(request.url)) {
+    if (!HttpTransfer::isWebAddress(request.url)) {
         std::string address = request.url;
         failSoon(std::move(request), std::move(address), "not an http or https address", std::move(callback), owner);
         return;

@@ -20,11 +20,22 @@ namespace engine {
 
 namespace {
 
+// The shortest text that reads back as the same float. A C++ library without
+// the float form of to_chars (the browser's) gets there by asking printf for
+// one digit more at a time.
 std::string floatText(float value) {
     char buf[32];
+#if defined(__cpp_lib_to_chars)
     auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
     if (ec != std::errc()) return std::to_string(value);
     return std::string(buf, end);
+#else
+    for (int digits = 1; digits <= 9; ++digits) {
+        std::snprintf(buf, sizeof buf, "%.*g", digits, double(value));
+        if (std::strtof(buf, nullptr) == value) break;
+    }
+    return buf;
+#endif
 }
 
 bool fitsInt(json_int_t v) { return v >= INT_MIN && v <= INT_MAX; }

@@ -5,7 +5,7 @@
 #include "engine/content/PngDecoder.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/net/Downloader.h"
 #include "engine/platform/Director.h"
 #include "engine/store/UserDefault.h"
@@ -190,7 +190,7 @@ void Promotion::downLoadImageThumb() {
 void Promotion::downLoadImage(Image image, const std::string& url, bool& requested) {
     if (requested) return;
     const ImageRow& r = row(image);
-    if (!CurlTransfer::isWebAddress(url)) {
+    if (!HttpTransfer::isWebAddress(url)) {
         log("Promotion: %s has no http or https address (\"%s\"); not downloaded", r.fileName, url.c_str());
         return;
     }

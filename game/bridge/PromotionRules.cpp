@@ -1,7 +1,7 @@
 #include "game/bridge/PromotionRules.h"
 
 #include "engine/base/Log.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/StoredSettings.h"
 #include "game/bridge/StoreLink.h"
@@ -32,7 +32,7 @@ std::string_view valueOf(std::string_view field) {
 // An image address is used only when it is an http or https address.
 std::string imageAddress(std::string_view value, const char* what) {
     std::string url = StoreLink::trimmed(value);
-    if (url.empty() || engine::CurlTransfer::isWebAddress(url)) return url;
+    if (url.empty() || engine::HttpTransfer::isWebAddress(url)) return url;
     engine::log("promotion rules: %s \"%s\" is not an http or https address; not downloaded", what, url.c_str());
     return {};
 }

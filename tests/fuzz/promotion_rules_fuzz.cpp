@@ -3,7 +3,7 @@
 // of values or nothing; what it gives holds only checked addresses and
 // trimmed ids, and the timings read like the parser's own integer reading.
 #include "game/bridge/PromotionRules.h"
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto rules = PromotionRules::parse(text);
     if (!rules) return 0;
     for (const std::string& url : {rules->thumbUrl, rules->adImageUrl})
-        check(url.empty() || engine::CurlTransfer::isWebAddress(url));
+        check(url.empty() || engine::HttpTransfer::isWebAddress(url));
     for (const std::string& id : rules->appIds) check(trimmed(id));
     check(trimmed(rules->adAppId));
     // The same text parses the same way twice.

@@ -6,7 +6,7 @@
 // started, and none arrives after a shutdown or on a new director.
 #include "engine/net/NetworkWorkers.h"
 
-#include "JobFibers.h"
+#include "engine/net/JobFibers.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/Scheduler.h"
 

@@ -1,4 +1,4 @@
-#include "JobFibers.h"
+#include "engine/net/JobFibers.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// The desktop's network workers: each job runs on a thread of its own.
 #include "engine/net/NetworkWorkers.h"
 
 #include "engine/platform/Director.h"

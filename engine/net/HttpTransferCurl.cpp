@@ -1,4 +1,5 @@
-#include "engine/net/CurlTransfer.h"
+// The desktop's transfer: one blocking GET over libcurl, on a network worker thread.
+#include "engine/net/HttpTransfer.h"
 
 #include <curl/curl.h>
 
@@ -11,9 +12,9 @@ namespace engine {
 namespace {
 
 struct State {
-    const CurlTransfer::Sink* sink;
-    const CurlTransfer::Progress* progress;
-    const CurlTransfer::Cancelled* cancelled;
+    const HttpTransfer::Sink* sink;
+    const HttpTransfer::Progress* progress;
+    const HttpTransfer::Cancelled* cancelled;
     size_t maxBytes;
     size_t received = 0;
     bool tooLarge = false;
@@ -48,7 +49,7 @@ struct EasyRelease {
 
 } // namespace
 
-CurlTransfer::Result CurlTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
+HttpTransfer::Result HttpTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
                                        const Progress& progress, const Cancelled& cancelled) {
     Result result;
     if (!isWebAddress(url)) {

@@ -1,6 +1,8 @@
 #pragma once
-// One blocking GET over libcurl, run on a network worker thread. Only http and
-// https are spoken, also when following a redirect.
+// One blocking GET, run by a network job: over libcurl on a worker thread on
+// the desktop (HttpTransferCurl.cpp), with the browser's fetch on a fiber in
+// the page (HttpTransferFetch.cpp). Only http and https are spoken, also when
+// following a redirect.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -10,7 +12,7 @@
 
 namespace engine {
 
-class CurlTransfer {
+class HttpTransfer {
 public:
     struct Limits {
         long connectTimeoutSeconds = 10; // 0: libcurl's own default
@@ -36,7 +38,7 @@ public:
     static bool isWebAddress(const std::string& url);
 };
 
-inline bool CurlTransfer::isWebAddress(const std::string& url) {
+inline bool HttpTransfer::isWebAddress(const std::string& url) {
     auto startsWith = [&](std::string_view prefix) {
         if (url.size() <= prefix.size()) return false;
         for (size_t i = 0; i < prefix.size(); ++i)

@@ -5,9 +5,9 @@
 // follows redirects itself and only over http and https. An address on
 // another origin answers only if its server lets this page read it (CORS);
 // otherwise the fetch fails like an unreachable server.
-#include "engine/net/CurlTransfer.h"
+#include "engine/net/HttpTransfer.h"
 
-#include "JobFibers.h"
+#include "engine/net/JobFibers.h"
 
 #include <emscripten.h>
 
@@ -111,7 +111,7 @@ std::string fetchError(int id) {
 
 } // namespace
 
-CurlTransfer::Result CurlTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
+HttpTransfer::Result HttpTransfer::get(const std::string& url, const Limits& limits, const Sink& sink,
                                        const Progress& progress, const Cancelled& cancelled) {
     Result result;
     if (!isWebAddress(url)) {
