@@ -56,9 +56,3 @@ function(lustrafel_add_libraries root)
   add_library(lustrafel_runner STATIC ${runner_sources})
   target_link_libraries(lustrafel_runner PUBLIC lustrafel_shell)
 endfunction()
-
-# The runner's headless session alone: what the phone library's test host
-# drives the game with, over the library's own copy of the engine and game.
-function(lustrafel_session_sources var root)
-  set(${var} ${root}/runner/HeadlessSession.cpp ${root}/runner/TraceLog.cpp PARENT_SCOPE)
-endfunction()
