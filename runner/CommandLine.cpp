@@ -13,7 +13,8 @@ const char* CommandLine::usage() {
            "                 [--assets DIR] [--start SCENE] [--window WxH] [--promo-server URL]\n"
            "                 [--strict-assets] [--ads] [--fullscreen] [--mute] [--quit-after S]\n"
            "                 [--max-frames N] [--record FILE] [--verbose] [--monkey SECONDS]\n"
-           "                 [--answer-interstitial] [--privacy-page URL] [--help] [--version]\n";
+           "                 [--answer-interstitial] [--privacy-page URL] [--stretch]\n"
+           "                 [--renderer auto|opengl|software] [--help] [--version]\n";
 }
 
 namespace {
@@ -113,6 +114,7 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         // Adverts are off by default; the old flag stays accepted (the menu entry uses it).
         else if (flag == "--no-ads") { if (!noValue()) return false; ads = false; }
         else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
+        else if (flag == "--stretch") { if (!noValue()) return false; stretch = true; }
         else if (flag == "--mute") { if (!noValue()) return false; mute = true; }
         else if (flag == "--verbose") { if (!noValue()) return false; verbose = true; }
         else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
@@ -125,6 +127,14 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
         else if (flag == "--start") { if (!takeValue()) return false; startScene = value; }
         else if (flag == "--promo-server") { if (!takeValue()) return false; promoServer = value; }
         else if (flag == "--privacy-page") { if (!takeValue()) return false; privacyPage = value; }
+        else if (flag == "--renderer") {
+            if (!takeValue()) return false;
+            if (value != "auto" && value != "opengl" && value != "software") {
+                error = "--renderer needs auto, opengl or software";
+                return false;
+            }
+            renderer = value;
+        }
         else if (flag == "--seed") {
             if (!takeValue()) return false;
             unsigned long long n = 0;

@@ -25,6 +25,8 @@ struct CommandLine {
     double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
     unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
     bool fullscreen = false;
+    bool stretch = false;  // windowed runs: the game fills the window whatever its shape
+    std::string renderer = "auto"; // windowed runs: auto, opengl or software
     bool mute = false;     // windowed runs without an audio device
     bool verbose = false;  // windowed runs: every log line on standard error, not only warnings and errors
     bool help = false;

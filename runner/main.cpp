@@ -214,6 +214,8 @@ int runWindow(const CommandLine& cl) {
     w.quitAfterSeconds = cl.quitAfter;
     w.maxFrames = cl.maxFrames;
     w.fullscreen = cl.fullscreen;
+    w.stretch = cl.stretch;
+    engine::parseWindowRendererKind(cl.renderer, w.renderer);
     w.audio = !cl.mute && !tracing;
     // A traced session plays no sound: its player writes what would play into
     // the trace, as the headless one does.

@@ -744,13 +744,14 @@ TEST_F(WindowPlatform, MouseKeysFocusCaptureAndClose) {
     options.width = 1280;
     options.height = 720;
     options.audio = false;
+    options.stretch = true;
     bool captured = false;
     std::string shotPath;
     Size shotSize;
     Color4B bottomLeft, middle;
 
     app.atFrame[2] = [] {
-        // The corners of a 1280 x 720 window are the corners of the design area.
+        // Stretched, the corners of a 1280 x 720 window are the corners of the design area.
         pushMouse(SDL_MOUSEMOTION, 5, 5); // no button: not a touch
         pushMouse(SDL_MOUSEBUTTONDOWN, 1280, 0);
         pushMouse(SDL_MOUSEMOTION, 640, 360);
@@ -804,39 +805,79 @@ TEST_F(WindowPlatform, MouseKeysFocusCaptureAndClose) {
     EXPECT_TRUE(near(middle, kBlue));
 }
 
-TEST_F(WindowPlatform, ResizedWindowStretchesTheDesignArea) {
-    ScriptedApp app;
-    WindowOptions options;
-    options.audio = false;
-    Size frameAfter, shotSize;
-    Color4B inMarker, outsideMarker;
-    app.atFrame[2] = [] {
-        SDL_Window* w = SDL_GetWindowFromID(1);
-        ASSERT_NE(w, nullptr);
-        SDL_SetWindowSize(w, 500, 800);
+// A window resized to 500 x 800: fitted, the game's surface is the largest
+// 3:2 rectangle, centred (500 x 333 from y 233), and a press on the border
+// above it is no touch; stretched, the design area fills the window.
+TEST_F(WindowPlatform, ResizedWindowFitsOrStretchesTheDesignArea) {
+    struct Case {
+        bool stretch;
+        Size surface;
+        int top;
+        const char* began; // the middle row of 333 is a little above the design's middle
     };
-    app.atFrame[5] = [&] {
-        frameAfter = Director::getInstance()->getOpenGLView()->getFrameSize();
-        pushMouse(SDL_MOUSEBUTTONDOWN, 250, 400);
-        pushMouse(SDL_MOUSEBUTTONUP, 500, 800);
-        captureScreen(
-            [&](bool, const std::string& path) {
-                RefPtr<Texture2D> t = Texture2D::createWithImageFile(path);
-                if (!t) return;
-                shotSize = t->getContentSize();
-                // The marker covers a tenth of each side: 50 x 80 pixels now.
-                inMarker = unpack(t->pixelAt(45, 800 - 75));
-                outsideMarker = unpack(t->pixelAt(55, 800 - 85));
-            },
-            "resized.png");
+    for (const Case& c : {Case{false, Size(500, 333), 233, "began 480,321"}, Case{true, Size(500, 800), 0, "began 480,320"}}) {
+        SCOPED_TRACE(c.stretch ? "stretched" : "fitted");
+        Director::destroyInstance();
+        ScriptedApp app;
+        WindowOptions options;
+        options.audio = false;
+        options.stretch = c.stretch;
+        Size frameAfter, shotSize;
+        Color4B inMarker, outsideMarker;
+        app.atFrame[2] = [] {
+            SDL_Window* w = SDL_GetWindowFromID(1);
+            ASSERT_NE(w, nullptr);
+            SDL_SetWindowSize(w, 500, 800);
+        };
+        app.atFrame[5] = [&] {
+            frameAfter = Director::getInstance()->getOpenGLView()->getFrameSize();
+            if (!c.stretch) {
+                pushMouse(SDL_MOUSEBUTTONDOWN, 250, 100);
+                pushMouse(SDL_MOUSEBUTTONUP, 250, 120);
+            }
+            // The middle of the surface, then its bottom-right corner.
+            pushMouse(SDL_MOUSEBUTTONDOWN, 250, c.top + int(c.surface.height) / 2);
+            pushMouse(SDL_MOUSEBUTTONUP, 500, c.top + int(c.surface.height));
+            captureScreen(
+                [&](bool, const std::string& path) {
+                    RefPtr<Texture2D> t = Texture2D::createWithImageFile(path);
+                    if (!t) return;
+                    shotSize = t->getContentSize();
+                    // The marker covers a tenth of each side of the surface.
+                    const int h = int(c.surface.height);
+                    inMarker = unpack(t->pixelAt(45, h - h / 10 + 5));
+                    outsideMarker = unpack(t->pixelAt(55, h - h / 10 - 5));
+                },
+                "resized.png");
+        };
+        options.maxFrames = 9;
+        EXPECT_EQ(SdlWindowPlatform::run(app, options), 0);
+        EXPECT_EQ(frameAfter, c.surface);
+        EXPECT_EQ(shotSize, c.surface) << "the capture is the surface alone";
+        EXPECT_TRUE(near(inMarker, kRed));
+        EXPECT_TRUE(near(outsideMarker, kBlue));
+        EXPECT_EQ(app.touches, (std::vector<std::string>{c.began, "ended 960,0"}));
+    }
+}
+
+// The surface for windows of several shapes: the design's shape, centred, in whole pixels.
+TEST(WindowSurface, FitsTheDesignShapeCentred) {
+    struct Case {
+        Size window;
+        bool stretch;
+        Rect expected;
     };
-    options.maxFrames = 9;
-    EXPECT_EQ(SdlWindowPlatform::run(app, options), 0);
-    EXPECT_EQ(frameAfter, Size(500, 800));
-    EXPECT_EQ(shotSize, Size(500, 800));
-    EXPECT_TRUE(near(inMarker, kRed));
-    EXPECT_TRUE(near(outsideMarker, kBlue));
-    EXPECT_EQ(app.touches, (std::vector<std::string>{"began 480,320", "ended 960,0"}));
+    const Case cases[] = {
+        {Size(960, 640), false, Rect(0, 0, 960, 640)},     {Size(1920, 1080), false, Rect(150, 0, 1620, 1080)},
+        {Size(1280, 720), false, Rect(100, 0, 1080, 720)}, {Size(500, 800), false, Rect(0, 233, 500, 333)},
+        {Size(1921, 1081), false, Rect(149, 0, 1622, 1081)}, {Size(1920, 1080), true, Rect(0, 0, 1920, 1080)},
+        {Size(1, 1), false, Rect(0, 0, 1, 1)},
+    };
+    for (const Case& c : cases) {
+        const Rect r = SdlWindowPlatform::surfaceFor(c.window, Size(960, 640), c.stretch);
+        EXPECT_EQ(r, c.expected) << c.window.width << "x" << c.window.height << " got " << r.origin.x << ","
+                                 << r.origin.y << " " << r.size.width << "x" << r.size.height;
+    }
 }
 
 TEST_F(WindowPlatform, TimeLimitEndsTheRun) {

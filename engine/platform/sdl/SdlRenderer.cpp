@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/Texture2D.h"
+#include "engine/platform/sdl/PictureResampler.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -42,20 +43,69 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 
+double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// Time a frame may spend making copies, and what the copies may hold in all
+// (about five full screens at 1920 x 1080, a scene's worth and the next one's).
+constexpr double kCopyBudgetSeconds = 0.006;
+constexpr size_t kCopyBytesLimit = size_t(200) << 20;
+// Frames a copy is kept once no frame draws it, and how often that is looked at.
+constexpr unsigned kKeepFrames = 90, kSweepFrames = 30;
+
+int roundi(float v) { return int(std::lround(v)); }
+
 } // namespace
+
+// A copy of a picture's source rectangle at one size, mirroring and turn; the
+// first fields are its key.
+struct SdlRenderer::Derived {
+    SDL_Rect src{};
+    int width = 0, height = 0;
+    int flip = SDL_FLIP_NONE;
+    int centiDegrees = 0;
+    SDL_Texture* texture = nullptr; // null: asked for, not made yet
+    int madeWidth = 0, madeHeight = 0;
+    unsigned lastFrame = 0;
+    bool sameKey(const Derived& o) const {
+        return src.x == o.src.x && src.y == o.src.y && src.w == o.src.w && src.h == o.src.h && width == o.width &&
+               height == o.height && flip == o.flip && centiDegrees == o.centiDegrees;
+    }
+};
 
 struct SdlRenderer::Uploads {
     struct Entry {
         SDL_Texture* texture = nullptr;
         bool opaque = false; // every pixel has alpha 255
+        std::vector<Derived> derived;
     };
     std::unordered_map<Texture2D*, Entry> textures;
+    size_t derivedBytes = 0;
+
+    void destroyDerived(Entry& e) {
+        for (Derived& d : e.derived)
+            if (d.texture) {
+                SDL_DestroyTexture(d.texture);
+                derivedBytes -= size_t(d.madeWidth) * d.madeHeight * 4;
+            }
+        e.derived.clear();
+    }
 };
 
-// Design units to target pixels: x * sx, y flipped and scaled.
+// Design units to target pixels: x * sx, y flipped and scaled, inside the
+// surface whose top-left corner is (ox, oy).
 struct SdlRenderer::Mapping {
     float sx = 1, sy = 1;
-    float width = 0, height = 0;
+    float ox = 0, oy = 0;
+    float width = 0, height = 0; // the surface
+    float targetWidth = 0, targetHeight = 0;
+};
+
+// A quad in target pixels.
+struct SdlRenderer::Placed {
+    SDL_FPoint corners[4];
+    SDL_FPoint ai, aj; // the picture's axes per unit
+    float li = 0, lj = 0;
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
 };
 
 SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), uploads_(std::make_shared<Uploads>()) {
@@ -85,6 +135,15 @@ Size SdlRenderer::outputSize() const {
     return Size(float(w), float(h));
 }
 
+void SdlRenderer::setFullResolution(bool on) {
+    fullResolution_ = on;
+    SDL_RendererInfo info;
+    const bool software = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    // The copies are made from the uploaded pixels, read back from the software
+    // renderer's own surface (streaming textures there are that surface).
+    caching_ = on && software && textureFormat_ == SDL_PIXELFORMAT_ARGB8888;
+}
+
 void SdlRenderer::dropTextures() {
     std::vector<Texture2D*> owned;
     owned.reserve(uploads_->textures.size());
@@ -106,7 +165,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
 
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
-    SDL_Texture* sdl = SDL_CreateTexture(renderer_, textureFormat_, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* sdl =
+        SDL_CreateTexture(renderer_, textureFormat_, caching_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdl) {
         log("cannot upload a %dx%d texture %s: %s", w, h, texture->getPath().c_str(), SDL_GetError());
         return nullptr;
@@ -131,10 +191,14 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
         auto uploads = weak.lock();
         if (!uploads) return;
         SDL_DestroyTexture(static_cast<SDL_Texture*>(handle));
-        uploads->textures.erase(texture);
+        if (auto e = uploads->textures.find(texture); e != uploads->textures.end()) {
+            uploads->destroyDerived(e->second);
+            uploads->textures.erase(e);
+        }
     });
     opaque = allOpaque(rgba);
-    uploads_->textures[texture] = Uploads::Entry{sdl, opaque};
+    if (it != uploads_->textures.end()) uploads_->destroyDerived(it->second);
+    uploads_->textures[texture] = Uploads::Entry{sdl, opaque, {}};
     texture->releaseFilePixels();
     return sdl;
 }
@@ -154,64 +218,256 @@ SDL_Texture* SdlRenderer::stageFor(Size designSize) {
     return stage_;
 }
 
-void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize) {
-    stats_ = Stats{};
-    if (!renderer_) return;
-    const Size out = outputSize();
-    const bool sameSize = std::lround(out.width) == std::lround(designSize.width) &&
-                          std::lround(out.height) == std::lround(designSize.height);
-    SDL_Texture* stage = staging_ && !sameSize ? stageFor(designSize) : nullptr;
-    if (stage && SDL_SetRenderTarget(renderer_, stage) != 0) stage = nullptr;
-    const Size drawn = stage ? Size(float(stageW_), float(stageH_)) : out;
+SdlRenderer::Mapping SdlRenderer::mappingFor(Size designSize, const Rect& surface, Size target) const {
     Mapping m;
-    m.width = drawn.width;
-    m.height = drawn.height;
-    m.sx = designSize.width > 0 ? drawn.width / designSize.width : 1;
-    m.sy = designSize.height > 0 ? drawn.height / designSize.height : 1;
-
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    for (const Quad& q : queue.quads()) drawQuad(q, m);
-
-    if (stage) {
-        // One stretched copy covers the whole target.
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_SetTextureBlendMode(stage, SDL_BLENDMODE_NONE);
-        SDL_RenderCopy(renderer_, stage, nullptr, nullptr);
-        stats_.staged = true;
-    }
+    m.ox = surface.origin.x;
+    m.oy = surface.origin.y;
+    m.width = surface.size.width;
+    m.height = surface.size.height;
+    m.targetWidth = target.width;
+    m.targetHeight = target.height;
+    m.sx = designSize.width > 0 ? m.width / designSize.width : 1;
+    m.sy = designSize.height > 0 ? m.height / designSize.height : 1;
+    return m;
 }
 
-void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
-    const float w = q.size.width, h = q.size.height;
-    if (q.color.a == 0 || w <= 0 || h <= 0) {
-        ++stats_.skipped;
+void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize) {
+    drawFrame(queue, designSize, Rect(0, 0, outputSize().width, outputSize().height));
+}
+
+void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rect& surface) {
+    stats_ = Stats{};
+    if (!renderer_) return;
+    ++frame_;
+    buildSeconds_ = 0;
+    const Size out = outputSize();
+    const bool whole = roundi(surface.origin.x) == 0 && roundi(surface.origin.y) == 0 &&
+                       roundi(surface.size.width) == roundi(out.width) && roundi(surface.size.height) == roundi(out.height);
+    if (!fullResolution_) {
+        // Stretched to the whole target; a software target is drawn at the
+        // design size and stretched once.
+        const bool sameSize = std::lround(out.width) == std::lround(designSize.width) &&
+                              std::lround(out.height) == std::lround(designSize.height);
+        SDL_Texture* stage = staging_ && !sameSize ? stageFor(designSize) : nullptr;
+        if (stage && SDL_SetRenderTarget(renderer_, stage) != 0) stage = nullptr;
+        const Size drawn = stage ? Size(float(stageW_), float(stageH_)) : out;
+        const Mapping m = mappingFor(designSize, Rect(0, 0, drawn.width, drawn.height), drawn);
+
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        stats_.cleared = true;
+        for (const Quad& q : queue.quads()) drawQuad(q, m);
+
+        if (stage) {
+            // One stretched copy covers the whole target.
+            SDL_SetRenderTarget(renderer_, nullptr);
+            SDL_SetTextureBlendMode(stage, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer_, stage, nullptr, nullptr);
+            stats_.staged = true;
+        }
         return;
     }
+
+    const Mapping m = mappingFor(designSize, surface, out);
+    const SDL_Rect area{roundi(m.ox), roundi(m.oy), roundi(m.ox + m.width) - roundi(m.ox),
+                        roundi(m.oy + m.height) - roundi(m.oy)};
+    // Everything before the last picture that covers the surface opaquely is
+    // hidden by it: the frame starts there, with no clear.
+    const std::vector<Quad>& quads = queue.quads();
+    size_t first = quads.size();
+    while (first > 0 && !coversSurface(quads[first - 1], m)) --first;
+    const bool covered = first > 0;
+    first = covered ? first - 1 : 0;
+
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, border_.r, border_.g, border_.b, 255);
+    if (!caching_) {
+        // A GPU clears for nothing (and its back buffers hold nothing).
+        if (!whole) SDL_RenderClear(renderer_);
+    } else if (!whole) {
+        // The border only; the software renderer keeps the rest.
+        const int right = area.x + area.w, bottom = area.y + area.h;
+        const int tw = roundi(out.width), th = roundi(out.height);
+        const SDL_Rect bands[4] = {{0, 0, tw, area.y}, {0, bottom, tw, th - bottom}, {0, area.y, area.x, area.h},
+                                   {right, area.y, tw - right, area.h}};
+        for (const SDL_Rect& b : bands)
+            if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
+    }
+    if (!covered) {
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (whole) SDL_RenderClear(renderer_);
+        else SDL_RenderFillRect(renderer_, &area);
+        stats_.cleared = true;
+    }
+    if (!whole) SDL_RenderSetClipRect(renderer_, &area);
+    for (size_t i = first; i < quads.size(); ++i) drawQuad(quads[i], m);
+    if (!whole) SDL_RenderSetClipRect(renderer_, nullptr);
+    if (caching_ && frame_ % kSweepFrames == 0) forgetUnusedCopies();
+}
+
+bool SdlRenderer::place(const Quad& q, const Mapping& m, Placed& p) const {
+    const float w = q.size.width, h = q.size.height;
+    if (q.color.a == 0 || w <= 0 || h <= 0) return false;
     // The quad in image space: i to the right, j downwards from its top-left
     // corner (the top of texRect), both in the quad's own units. In target
     // pixels (y down) that corner and the two axes are:
     const AffineTransform& t = q.transform;
-    const SDL_FPoint o{m.sx * (t.c * h + t.tx), m.height - m.sy * (t.d * h + t.ty)};
-    const SDL_FPoint ai{m.sx * t.a, -m.sy * t.b};
-    const SDL_FPoint aj{-m.sx * t.c, m.sy * t.d};
-    const SDL_FPoint corners[4] = {o,
-                                   {o.x + w * ai.x, o.y + w * ai.y},
-                                   {o.x + h * aj.x, o.y + h * aj.y},
-                                   {o.x + w * ai.x + h * aj.x, o.y + w * ai.y + h * aj.y}};
-    float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
-    for (const SDL_FPoint& c : corners) {
-        minX = std::min(minX, c.x);
-        maxX = std::max(maxX, c.x);
-        minY = std::min(minY, c.y);
-        maxY = std::max(maxY, c.y);
+    const SDL_FPoint o{m.ox + m.sx * (t.c * h + t.tx), m.oy + m.height - m.sy * (t.d * h + t.ty)};
+    p.ai = {m.sx * t.a, -m.sy * t.b};
+    p.aj = {-m.sx * t.c, m.sy * t.d};
+    p.corners[0] = o;
+    p.corners[1] = {o.x + w * p.ai.x, o.y + w * p.ai.y};
+    p.corners[2] = {o.x + h * p.aj.x, o.y + h * p.aj.y};
+    p.corners[3] = {o.x + w * p.ai.x + h * p.aj.x, o.y + w * p.ai.y + h * p.aj.y};
+    p.minX = p.maxX = o.x;
+    p.minY = p.maxY = o.y;
+    for (const SDL_FPoint& c : p.corners) {
+        p.minX = std::min(p.minX, c.x);
+        p.maxX = std::max(p.maxX, c.x);
+        p.minY = std::min(p.minY, c.y);
+        p.maxY = std::max(p.maxY, c.y);
     }
-    const float li = std::hypot(ai.x, ai.y), lj = std::hypot(aj.x, aj.y);
-    if (maxX <= 0 || minX >= m.width || maxY <= 0 || minY >= m.height || li * w < 1e-3f || lj * h < 1e-3f) {
+    p.li = std::hypot(p.ai.x, p.ai.y);
+    p.lj = std::hypot(p.aj.x, p.aj.y);
+    // Off the drawn area, or too thin to show.
+    const float left = m.ox, top = m.oy, right = m.ox + m.width, bottom = m.oy + m.height;
+    return !(p.maxX <= left || p.minX >= right || p.maxY <= top || p.minY >= bottom || p.li * w < 1e-3f ||
+             p.lj * h < 1e-3f);
+}
+
+bool SdlRenderer::coversSurface(const Quad& q, const Mapping& m) {
+    if (q.color.a != 255 || q.blend == BlendMode::Additive) return false;
+    Placed p;
+    if (!place(q, m, p)) return false;
+    const bool axisAligned = std::fabs(p.ai.y) <= kAngleEpsilon * p.li && std::fabs(p.aj.x) <= kAngleEpsilon * p.lj;
+    if (!axisAligned || roundi(p.minX) > roundi(m.ox) || roundi(p.minY) > roundi(m.oy) ||
+        roundi(p.maxX) < roundi(m.ox + m.width) || roundi(p.maxY) < roundi(m.oy + m.height))
+        return false;
+    if (!q.texture) return true;
+    bool opaque = false;
+    return textureFor(q.texture, opaque) && (opaque || q.blend == BlendMode::None);
+}
+
+SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key, bool eager) {
+    auto it = uploads_->textures.find(texture);
+    if (it == uploads_->textures.end() || key.width <= 0 || key.height <= 0) return nullptr;
+    std::vector<Derived>& copies = it->second.derived;
+    Derived* found = nullptr;
+    for (Derived& d : copies)
+        if (d.sameKey(key)) found = &d;
+    if (found && found->texture) {
+        found->lastFrame = frame_;
+        return found->texture;
+    }
+    const bool askedBefore = found && found->lastFrame + 1 >= frame_;
+    if (!found) {
+        copies.push_back(key);
+        found = &copies.back();
+    }
+    found->lastFrame = frame_;
+    if ((!eager && !askedBefore) || buildSeconds_ >= kCopyBudgetSeconds || uploads_->derivedBytes >= kCopyBytesLimit)
+        return nullptr;
+
+    const double start = now();
+    void* pixels = nullptr;
+    int pitch = 0;
+    SDL_Texture* made = nullptr;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
+        const SDL_Rect& s = key.src;
+        ArgbImage image = PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h,
+                                                  key.width, key.height, key.flip & SDL_FLIP_HORIZONTAL,
+                                                  key.flip & SDL_FLIP_VERTICAL);
+        SDL_UnlockTexture(source);
+        if (key.centiDegrees != 0) image = PictureResampler::turn(image, key.centiDegrees / 100.0);
+        if (!image.pixels.empty()) {
+            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+            if (made && SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4) != 0) {
+                SDL_DestroyTexture(made);
+                made = nullptr;
+            }
+            if (made) {
+                found->madeWidth = image.width;
+                found->madeHeight = image.height;
+                uploads_->derivedBytes += size_t(image.width) * image.height * 4;
+            }
+        }
+    }
+    buildSeconds_ += now() - start;
+    found->texture = made;
+    if (made) ++stats_.copiesMade;
+    return made;
+}
+
+void SdlRenderer::forgetUnusedCopies() {
+    for (auto& [texture, entry] : uploads_->textures) {
+        auto& copies = entry.derived;
+        for (size_t i = copies.size(); i-- > 0;) {
+            Derived& d = copies[i];
+            if (d.lastFrame + (d.texture ? kKeepFrames : 2) >= frame_) continue;
+            if (d.texture) {
+                SDL_DestroyTexture(d.texture);
+                uploads_->derivedBytes -= size_t(d.madeWidth) * d.madeHeight * 4;
+            }
+            copies.erase(copies.begin() + std::ptrdiff_t(i));
+        }
+    }
+}
+
+bool SdlRenderer::prepare(const RenderQueue& queue, Size designSize, const Rect& surface, double budgetSeconds) {
+    if (!renderer_) return true;
+    const double start = now();
+    const Mapping m = mappingFor(designSize, surface, outputSize());
+    for (const Quad& q : queue.quads()) {
+        if (now() - start >= budgetSeconds) return false;
+        if (!q.texture) continue;
+        Placed p;
+        if (!place(q, m, p)) continue;
+        bool opaque = false;
+        SDL_Texture* tex = textureFor(q.texture, opaque);
+        if (!tex || !caching_) continue;
+        // The copy the frame will draw, if it draws one (see drawQuad).
+        const float w = q.size.width, h = q.size.height;
+        const SDL_Rect src{roundi(q.texRect.origin.x), roundi(q.texRect.origin.y), roundi(q.texRect.size.width),
+                           roundi(q.texRect.size.height)};
+        if (std::fabs(p.ai.x * p.aj.x + p.ai.y * p.aj.y) > kAngleEpsilon * p.li * p.lj) continue;
+        float angle = std::atan2(p.ai.y, p.ai.x);
+        const float jDotNormal = -std::sin(angle) * p.aj.x + std::cos(angle) * p.aj.y;
+        int flip = jDotNormal < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+        if (std::fabs(std::fabs(angle) - float(M_PI)) <= kAngleEpsilon) {
+            flip ^= SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL;
+            angle = 0;
+        }
+        Derived key;
+        key.src = src;
+        key.flip = flip;
+        if (std::fabs(p.ai.y) <= kAngleEpsilon * p.li) {
+            key.width = roundi(p.maxX) - roundi(p.minX);
+            key.height = roundi(p.maxY) - roundi(p.minY);
+            if (key.width == src.w && key.height == src.h && flip == SDL_FLIP_NONE) continue;
+        } else {
+            if (q.blend == BlendMode::None) continue;
+            key.width = roundi(p.li * w);
+            key.height = roundi(p.lj * h);
+            key.centiDegrees = int(std::lround(double(angle) * 18000.0 / M_PI));
+        }
+        buildSeconds_ = 0; // the budget here is the caller's
+        if (!derivedCopy(q.texture, tex, key, true) && uploads_->derivedBytes >= kCopyBytesLimit) return true;
+    }
+    return true;
+}
+
+void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
+    Placed p;
+    if (!place(q, m, p)) {
         ++stats_.skipped;
         return;
     }
+    const float w = q.size.width, h = q.size.height;
+    const SDL_FPoint* corners = p.corners;
+    const SDL_FPoint ai = p.ai, aj = p.aj, o = corners[0];
+    const float li = p.li, lj = p.lj;
+    const float minX = p.minX, maxX = p.maxX, minY = p.minY, maxY = p.maxY;
 
     SDL_Texture* tex = nullptr;
     bool opaque = false;
@@ -269,7 +525,40 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
     const bool axisAligned = halfTurn || std::fabs(ai.y) <= kAngleEpsilon * li;
     if (axisAligned) angle = 0;
 
+    const SDL_Rect src{int(std::lround(q.texRect.origin.x)), int(std::lround(q.texRect.origin.y)),
+                       int(std::lround(q.texRect.size.width)), int(std::lround(q.texRect.size.height))};
+    // At full resolution a picture drawn scaled, mirrored or turned is drawn
+    // from its copy made at that size and turn, when there is one.
+    SDL_Texture* copy = nullptr;
+    SDL_Rect copyDst{};
+    if (caching_ && tex) {
+        Derived key;
+        key.src = src;
+        key.flip = flip;
+        if (axisAligned) {
+            copyDst = {roundi(minX), roundi(minY), roundi(maxX) - roundi(minX), roundi(maxY) - roundi(minY)};
+            key.width = copyDst.w;
+            key.height = copyDst.h;
+            if (key.width != src.w || key.height != src.h || flip != SDL_FLIP_NONE)
+                copy = derivedCopy(q.texture, tex, key, false);
+        } else if (q.blend != BlendMode::None) {
+            key.width = roundi(li * w);
+            key.height = roundi(lj * h);
+            key.centiDegrees = int(std::lround(double(angle) * 18000.0 / M_PI));
+            copy = derivedCopy(q.texture, tex, key, false);
+            if (copy) {
+                int cw = 0, ch = 0;
+                SDL_QueryTexture(copy, nullptr, nullptr, &cw, &ch);
+                const float cx = o.x + 0.5f * (w * ai.x + h * aj.x), cy = o.y + 0.5f * (w * ai.y + h * aj.y);
+                copyDst = {roundi(cx - 0.5f * float(cw)), roundi(cy - 0.5f * float(ch)), cw, ch};
+                // Its corners are transparent: it blends even where the picture is opaque.
+                if (blend == SDL_BLENDMODE_NONE) blend = SDL_BLENDMODE_BLEND;
+            }
+        }
+    }
+
     if (tex) {
+        if (copy) tex = copy;
         SDL_SetTextureColorMod(tex, q.color.r, q.color.g, q.color.b);
         SDL_SetTextureAlphaMod(tex, q.color.a);
         SDL_SetTextureBlendMode(tex, blend);
@@ -277,8 +566,11 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
         SDL_SetRenderDrawBlendMode(renderer_, blend);
         SDL_SetRenderDrawColor(renderer_, q.color.r, q.color.g, q.color.b, q.color.a);
     }
-    const SDL_Rect src{int(std::lround(q.texRect.origin.x)), int(std::lround(q.texRect.origin.y)),
-                       int(std::lround(q.texRect.size.width)), int(std::lround(q.texRect.size.height))};
+    if (copy) {
+        if (copyDst.w > 0 && copyDst.h > 0) SDL_RenderCopy(renderer_, copy, nullptr, &copyDst);
+        ++stats_.madeCopies;
+        return;
+    }
 
     if (axisAligned) {
         // Whole pixels: edges rounded separately so that neighbours meet.
@@ -321,13 +613,17 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
 bool SdlRenderer::savePng(const std::string& path) const {
     if (!renderer_ || path.empty()) return false;
     const Size out = outputSize();
-    const int w = int(out.width), h = int(out.height);
+    const bool whole = captureArea_.size.width <= 0 || captureArea_.size.height <= 0;
+    const SDL_Rect area = whole ? SDL_Rect{0, 0, int(out.width), int(out.height)}
+                                : SDL_Rect{roundi(captureArea_.origin.x), roundi(captureArea_.origin.y),
+                                           roundi(captureArea_.size.width), roundi(captureArea_.size.height)};
+    const int w = area.w, h = area.h;
     std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) {
         logError("cannot capture the screen: %s", SDL_GetError());
         return false;
     }
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
+    if (SDL_RenderReadPixels(renderer_, &area, SDL_PIXELFORMAT_RGBA32, shot->pixels, shot->pitch) != 0) {
         log("cannot read the screen back: %s", SDL_GetError());
         return false;
     }

@@ -5,6 +5,16 @@
 // (rotated where needed); only quads that need it (shear) are drawn as two
 // textured triangles, which cost several times more in the software renderer.
 // Each texture is uploaded once and freed together with its Texture2D.
+//
+// At full resolution (the window) the software renderer draws at the
+// target's own size; pictures drawn scaled, mirrored or turned are made once
+// at that size and turn when the same one is drawn on two frames running
+// (a moving sprite keeps its copy; one whose size or turn changes every frame
+// takes SDL's own scaled or turned copy), a few milliseconds of them a frame,
+// kept while they are drawn. Otherwise (headless captures) a software
+// renderer draws at the design size and stretches the frame once.
+#include "engine/base/Color.h"
+#include "engine/base/Rect.h"
 #include "engine/base/Size.h"
 #include "engine/scene/RenderQueue.h"
 
@@ -32,6 +42,21 @@ public:
     // Clears to opaque black and draws the quads in queue order, the design
     // area stretched over the whole output (exact fit).
     void drawFrame(const RenderQueue& queue, Size designSize);
+    // The same with the design area fitted to `surface` (target pixels, from
+    // the top-left corner) and the rest of the target in the border colour;
+    // nothing is drawn outside the surface.
+    void drawFrame(const RenderQueue& queue, Size designSize, const Rect& surface);
+
+    // Draws at the target's resolution (see above). Set before drawing.
+    void setFullResolution(bool on);
+    bool isFullResolution() const { return fullResolution_; }
+    void setBorderColor(Color4B color) { border_ = color; }
+    // Uploads the pictures of a frame still to come (a scene fading in) and,
+    // at full resolution, makes their copies at the size they will be drawn,
+    // for at most `budgetSeconds`; answers whether everything is ready.
+    bool prepare(const RenderQueue& queue, Size designSize, const Rect& surface, double budgetSeconds);
+    // Where captures are read from (target pixels); the whole target by default.
+    void setCaptureArea(const Rect& area) { captureArea_ = area; }
 
     // How the last frame's quads were drawn.
     struct Stats {
@@ -41,6 +66,9 @@ public:
         unsigned fills = 0;         // plain rectangles
         unsigned skipped = 0;       // invisible, degenerate or off the target
         bool staged = false;        // drawn at the design size and stretched once
+        unsigned madeCopies = 0;    // copies drawn at their size and turn (full resolution)
+        unsigned copiesMade = 0;    // ... of which made in this frame
+        bool cleared = false;       // the surface was cleared (nothing opaque covers it)
     };
     const Stats& lastFrameStats() const { return stats_; }
 
@@ -55,9 +83,19 @@ public:
 private:
     struct Uploads;
     struct Mapping;
+    struct Placed;
+    struct Derived;
     // The texture's SDL copy (uploaded on first use); null when it cannot be made.
     SDL_Texture* textureFor(class Texture2D* texture, bool& opaque);
+    Mapping mappingFor(Size designSize, const Rect& surface, Size drawn) const;
+    bool place(const Quad& q, const Mapping& m, Placed& p) const;
+    bool coversSurface(const Quad& q, const Mapping& m);
     void drawQuad(const Quad& q, const Mapping& m);
+    // The copy of `texture` made for that key, made now when `eager` or when the
+    // same copy was asked for on the previous frame, within the frame's budget;
+    // null while there is none.
+    SDL_Texture* derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key, bool eager);
+    void forgetUnusedCopies();
     // The stage for a design area of that size; null when it cannot be made.
     SDL_Texture* stageFor(Size designSize);
 
@@ -66,6 +104,12 @@ private:
     bool staging_ = false;         // a software renderer that can draw into textures
     SDL_Texture* stage_ = nullptr; // the frame at the design size
     int stageW_ = 0, stageH_ = 0;
+    bool fullResolution_ = false;
+    bool caching_ = false;         // full resolution in the software renderer: copies are made
+    Color4B border_{0, 0, 0, 255};
+    Rect captureArea_;             // empty: the whole target
+    unsigned frame_ = 0;
+    double buildSeconds_ = 0;      // spent making copies in this frame
     std::shared_ptr<Uploads> uploads_;
     Stats stats_;
 };

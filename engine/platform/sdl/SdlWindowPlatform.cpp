@@ -15,6 +15,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 namespace engine {
 
@@ -47,6 +49,9 @@ SdlWindowPlatform::~SdlWindowPlatform() {
 }
 
 bool SdlWindowPlatform::open() {
+    // Decided before SDL's video starts: the GL driver is asked in a child process.
+    std::string why;
+    const WindowRendererKind kind = decideWindowRenderer(options_.renderer, why);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         logError("cannot start the window system: %s", SDL_GetError());
         return false;
@@ -71,8 +76,7 @@ bool SdlWindowPlatform::open() {
     // A pointing hand: everything in the game is touched.
     cursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
     if (cursor_) SDL_SetCursor(cursor_);
-    SDL_Renderer* sdl = SDL_CreateRenderer(window_, -1, 0);
-    if (!sdl) sdl = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_Renderer* sdl = createWindowRenderer(window_, kind);
     if (!sdl) {
         logError("cannot draw into the window: %s", SDL_GetError());
         return false;
@@ -80,10 +84,9 @@ bool SdlWindowPlatform::open() {
     renderer_ = std::make_unique<SdlWindowRenderer>(sdl);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(sdl, &info) == 0) {
-        log("window %dx%d drawn by the %s renderer", options_.width, options_.height, info.name);
-        // A stretched window looks smoother with filtered textures where the
-        // device filters for free; the software renderer stays with the
-        // nearest pixel (its fast copies).
+        log("window %dx%d drawn by the %s renderer (%s)", options_.width, options_.height, info.name, why.c_str());
+        // A GPU filters scaled pictures for free; the software renderer draws
+        // them from copies made at their size.
         if (!(info.flags & SDL_RENDERER_SOFTWARE)) SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     }
     if (options_.audio) AudioPlayer::install(std::make_unique<SdlAudioPlayer>());
@@ -103,11 +106,24 @@ bool SdlWindowPlatform::open() {
     return true;
 }
 
+Rect SdlWindowPlatform::surfaceFor(Size output, Size design, bool stretch) {
+    const float w = std::round(output.width), h = std::round(output.height);
+    if (stretch || w <= 0 || h <= 0 || design.width <= 0 || design.height <= 0) return Rect(0, 0, w, h);
+    const float shape = design.width / design.height;
+    const float sw = std::min(w, std::round(h * shape)), sh = std::min(h, std::round(w / shape));
+    return Rect(std::floor((w - sw) / 2), std::floor((h - sh) / 2), sw, sh);
+}
+
 void SdlWindowPlatform::updateFrameSize() {
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view || !renderer_) return;
     const Size out = renderer_->renderer().outputSize();
-    if (out.width > 0 && out.height > 0 && !(view->getFrameSize() == out)) view->setFrameSize(out);
+    if (out.width <= 0 || out.height <= 0) return;
+    // The view is the game's surface: the game sees its design area fitted
+    // to it exactly, as on a phone's screen.
+    const Rect surface = surfaceFor(out, view->getDesignResolutionSize(), options_.stretch);
+    renderer_->setSurface(surface);
+    if (!(view->getFrameSize() == surface.size)) view->setFrameSize(surface.size);
 }
 
 int SdlWindowPlatform::loop() {
@@ -140,6 +156,7 @@ int SdlWindowPlatform::loop() {
         if (options_.beforeFrame) options_.beforeFrame();
         d->mainLoop(interval);
         ++frames;
+        if (options_.afterFrame) options_.afterFrame();
         if (d->isEnded() || (options_.maxFrames > 0 && frames >= options_.maxFrames)) break;
         // A slow frame does not make the following ones run in a burst.
         deadline = std::max(deadline + interval, seconds() - interval);
@@ -196,12 +213,22 @@ void SdlWindowPlatform::touch(int phase, int windowX, int windowY) {
     lastY_ = windowY;
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) return;
-    // Window coordinates to the view's pixels (they differ on a high-density screen).
+    // Window coordinates to the window's pixels (they differ on a
+    // high-density screen), then to the surface's, which are the view's.
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Size frame = view->getFrameSize();
-    const float x = ww > 0 ? float(windowX) * frame.width / float(ww) : float(windowX);
-    const float y = wh > 0 ? float(windowY) * frame.height / float(wh) : float(windowY);
+    const Size out = renderer_ ? renderer_->renderer().outputSize() : Size();
+    const Rect surface = renderer_ ? renderer_->surface() : Rect();
+    const float px = ww > 0 && out.width > 0 ? float(windowX) * out.width / float(ww) : float(windowX);
+    const float py = wh > 0 && out.height > 0 ? float(windowY) * out.height / float(wh) : float(windowY);
+    const float x = px - surface.origin.x, y = py - surface.origin.y;
+    if (phase == int(GLView::TouchPhase::Began) && renderer_ &&
+        (x < 0 || y < 0 || x > surface.size.width || y > surface.size.height)) {
+        // A press on the border is no touch (a phone's screen has none); the
+        // moves and release of a touch that leaves the surface still count.
+        pressed_ = false;
+        return;
+    }
     WindowInput input;
     input.kind = WindowInput::Kind::Touch;
     input.phase = phase;

@@ -1,6 +1,8 @@
 #pragma once
 // The desktop platform: a resizable window (F11 toggles full screen) that
-// shows the design area stretched to it, the mouse as the one finger,
+// shows the design area on the game's surface, the largest rectangle of the
+// design's shape centred in the window with a quiet border around it (or, when
+// asked, stretched over the whole window), the mouse as the one finger,
 // Escape and Backspace as the back key, losing focus or being minimised as
 // the background (the game stops its frame loop) and coming back as the
 // foreground. The loop runs a frame per animation interval while the
@@ -8,7 +10,9 @@
 // the run cleanly. The runner may watch the frames and the player's input
 // (to record a replay); every frame advances the game by one fixed interval,
 // as in a headless run, so a recording lands its events in the same frames.
+#include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
+#include "engine/platform/sdl/WindowRendererChoice.h"
 
 #include <functional>
 #include <memory>
@@ -37,6 +41,8 @@ struct WindowOptions {
     int width = 960;
     int height = 640;
     bool fullscreen = false;
+    bool stretch = false;        // the design area fills the whole window, whatever its shape
+    WindowRendererKind renderer = WindowRendererKind::Automatic;
     double quitAfterSeconds = 0; // ends the run by itself after this long (0: never)
     unsigned maxFrames = 0;      // ... or after this many frames (0: no limit)
     bool audio = true;           // false: the silent player stays installed
@@ -45,6 +51,7 @@ struct WindowOptions {
     std::function<void()> beforeLaunch;                  // called once the window is up, before the game starts
     std::function<void()> beforeFrame;                   // called before each frame runs
     std::function<void(const WindowInput&)> onInput;     // called before the game gets the input
+    std::function<void()> afterFrame;                    // called after each frame is shown
 };
 
 class SdlWindowPlatform {
@@ -53,6 +60,9 @@ public:
     // is closed (or a limit is reached). Answers the exit status: 0 after a
     // clean end, 1 when no window could be opened or the launch failed.
     static int run(Application& app, const WindowOptions& options);
+    // The game's surface in a window of `output` pixels: the design's shape,
+    // as large as fits, centred, in whole pixels (the whole window with `stretch`).
+    static Rect surfaceFor(Size output, Size design, bool stretch);
 
     ~SdlWindowPlatform();
     SdlWindowPlatform(const SdlWindowPlatform&) = delete;

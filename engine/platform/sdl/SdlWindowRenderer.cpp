@@ -1,13 +1,30 @@
 #include "engine/platform/sdl/SdlWindowRenderer.h"
 
+#include "engine/base/AffineTransform.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/TransitionFade.h"
 
 #include <SDL2/SDL.h>
 
 namespace engine {
 
-SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer) : renderer_(renderer) {}
+namespace {
+// The border around the game's surface: a quiet dark grey.
+constexpr Color4B kBorder{28, 28, 32, 255};
+} // namespace
+
+SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+    renderer_.setFullResolution(true);
+    renderer_.setBorderColor(kBorder);
+    const Size out = renderer_.outputSize();
+    setSurface(Rect(0, 0, out.width, out.height));
+}
+
+void SdlWindowRenderer::setSurface(const Rect& surface) {
+    surface_ = surface;
+    renderer_.setCaptureArea(surface);
+}
 
 void SdlWindowRenderer::requestCapture(ScreenCaptureRequest request) { pending_.push_back(std::move(request)); }
 
@@ -22,10 +39,25 @@ void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
         due.swap(pending_);
         RenderQueue game;
         Director::getInstance()->collectFrame(game, false);
-        renderer_.drawFrame(game, design);
+        renderer_.drawFrame(game, design, surface_);
         for (const ScreenCaptureRequest& r : due) completeCapture(r, renderer_.savePng(r.fullPath));
     }
-    renderer_.drawFrame(queue, design);
+    renderer_.drawFrame(queue, design, surface_);
     SDL_RenderPresent(renderer_.sdlRenderer());
+    prepareIncoming(design);
 }
+
+void SdlWindowRenderer::prepareIncoming(Size design) {
+    // While a fade shows the old scene, the new one is already built: its
+    // pictures are uploaded (and made at their drawn size) a few at a time,
+    // so that the frame that first shows it has nothing left to do.
+    auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
+    Scene* incoming = fade ? fade->getInScene() : nullptr;
+    if (!incoming) return;
+    RenderQueue queue;
+    incoming->visit(queue, AffineTransform::identity(), 255, Color3B::white());
+    queue.sort();
+    renderer_.prepare(queue, design, surface_, kPrepareBudgetSeconds);
+}
+
 } // namespace engine

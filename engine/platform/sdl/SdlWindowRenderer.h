@@ -1,6 +1,9 @@
 #pragma once
-// The window's renderer: draws every frame, saves the frame for pending
-// screen captures, then shows it.
+// The window's renderer: draws every frame at the window's resolution, the
+// game's surface fitted into it, saves the frame for pending screen
+// captures, shows it, and then readies the pictures of a scene that is
+// fading in, in the time the frame leaves.
+#include "engine/base/Rect.h"
 #include "engine/platform/Renderer.h"
 #include "engine/platform/ScreenCapture.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -20,10 +23,20 @@ public:
     void drawFrame(const RenderQueue& queue) override;
     void requestCapture(ScreenCaptureRequest request) override;
 
+    // Where the game's surface lies in the window (pixels from the top-left
+    // corner); captures take the surface alone.
+    void setSurface(const Rect& surface);
+    const Rect& surface() const { return surface_; }
     SdlRenderer& renderer() { return renderer_; }
 
+    // Time after a shown frame that may go to readying an incoming scene's pictures.
+    static constexpr double kPrepareBudgetSeconds = 0.008;
+
 private:
+    void prepareIncoming(Size design);
+
     SdlRenderer renderer_;
+    Rect surface_;
     std::vector<ScreenCaptureRequest> pending_;
 };
 

@@ -1,0 +1,198 @@
+// The window's drawing at full resolution in SDL's software renderer: the
+// design area fitted to a surface inside a larger target, pictures drawn
+// scaled or turned from copies made at their size, the border, the clip to
+// the surface and the frame that starts at the last opaque cover.
+#include "engine/content/Texture2D.h"
+#include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
+#include "engine/platform/sdl/PictureResampler.h"
+#include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/WindowRendererChoice.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RenderQueue.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr Color4B kRed{255, 0, 0, 255};
+constexpr Color4B kGreen{0, 255, 0, 255};
+constexpr Color4B kBlue{0, 0, 255, 255};
+constexpr Color4B kBlack{0, 0, 0, 255};
+constexpr Color4B kBorder{20, 30, 40, 255};
+
+Texture2D* twoColumns(int w, int h, Color4B left, Color4B right) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Color4B c = x < w / 2 ? left : right;
+            uint8_t* p = px.data() + (size_t(y) * w + x) * 4;
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return Texture2D::createWithPixels(w, h, std::move(px));
+}
+
+::testing::AssertionResult near(Color4B a, Color4B e, int tolerance = 8) {
+    if (std::abs(a.r - e.r) > tolerance || std::abs(a.g - e.g) > tolerance || std::abs(a.b - e.b) > tolerance)
+        return ::testing::AssertionFailure() << "got (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "), expected ("
+                                             << int(e.r) << "," << int(e.g) << "," << int(e.b) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// A 1920 x 1080 software target with the 960 x 640 design area on the
+// 1620 x 1080 surface from x 150, as the window fits it.
+class FullResolution : public ::testing::Test {
+protected:
+    static constexpr float kScale = 1620.0f / 960.0f, kLeft = 150;
+
+    void SetUp() override {
+        Director::destroyInstance();
+        Director* d = Director::getInstance();
+        d->setOpenGLView(std::make_unique<GLView>("test", Size(1620, 1080)));
+        d->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1920, 1080, 32, SDL_PIXELFORMAT_RGB888);
+        renderer_ = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(surface_));
+        renderer_->setFullResolution(true);
+        renderer_->setBorderColor(kBorder);
+        scene_ = Scene::create();
+    }
+    void TearDown() override {
+        scene_ = nullptr;
+        Director::destroyInstance();
+        renderer_.reset();
+        SDL_FreeSurface(surface_);
+    }
+    const SdlRenderer::Stats& frame() {
+        Director* d = Director::getInstance();
+        if (!d->getRunningScene()) d->runWithScene(scene_.get());
+        d->mainLoop(1.0 / 30);
+        RenderQueue queue;
+        d->collectFrame(queue);
+        renderer_->drawFrame(queue, Size(960, 640), Rect(kLeft, 0, 1620, 1080));
+        return renderer_->lastFrameStats();
+    }
+    Color4B pixel(int x, int y) const {
+        const uint32_t p = static_cast<const uint32_t*>(surface_->pixels)[size_t(y) * (surface_->pitch / 4) + x];
+        return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+    }
+    // A design point on the target.
+    Color4B at(Vec2 design) const {
+        return pixel(int(std::floor(kLeft + design.x * kScale)), int(std::floor(1080 - design.y * kScale)));
+    }
+    Color4B at(const Node* node, Vec2 local) const { return at(node->convertToWorldSpace(local)); }
+
+    SDL_Surface* surface_ = nullptr;
+    std::unique_ptr<SdlRenderer> renderer_;
+    RefPtr<Scene> scene_;
+};
+
+TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
+    scene_->addChild(LayerColor::create(kBlue));
+    Sprite* turned = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
+    turned->setPosition(300, 320);
+    turned->setScale(3, 2);
+    turned->setRotation(30);
+    scene_->addChild(turned);
+    Sprite* scaled = Sprite::createWithTexture(twoColumns(40, 20, kGreen, kRed));
+    scaled->setPosition(700, 320);
+    scaled->setScale(2.5f);
+    scaled->setFlippedX(true);
+    scene_->addChild(scaled);
+
+    for (int f = 1; f <= 3; ++f) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        const SdlRenderer::Stats& stats = frame();
+        // SDL's own copies on the first frame; copies made on the second, reused on the third.
+        EXPECT_EQ(stats.madeCopies, f == 1 ? 0u : 2u);
+        EXPECT_EQ(stats.copiesMade, f == 2 ? 2u : 0u);
+        EXPECT_EQ(stats.triangleQuads, 0u);
+        EXPECT_FALSE(stats.cleared) << "the blue layer covers the surface";
+        for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}}) EXPECT_TRUE(near(at(turned, p), kRed)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}}) EXPECT_TRUE(near(at(turned, p), kGreen)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{-3, 10}, Vec2{43, 10}, Vec2{20, -3}, Vec2{20, 23}})
+            EXPECT_TRUE(near(at(turned, p), kBlue)) << p.x << "," << p.y;
+        // Mirrored: the right half of the picture (red) shows on the left.
+        EXPECT_TRUE(near(at(scaled, {5, 10}), kRed));
+        EXPECT_TRUE(near(at(scaled, {35, 10}), kGreen));
+        EXPECT_TRUE(near(at(scaled, {-2, 10}), kBlue));
+        EXPECT_TRUE(near(at(scaled, {42, 10}), kBlue));
+        EXPECT_TRUE(near(pixel(10, 500), kBorder));
+        EXPECT_TRUE(near(pixel(1910, 20), kBorder));
+    }
+}
+
+TEST_F(FullResolution, NothingIsDrawnOnTheBorderAndAnUncoveredSurfaceIsCleared) {
+    // Half off the left edge of the design area, and no background.
+    Sprite* edge = Sprite::createWithTexture(twoColumns(100, 100, kRed, kRed));
+    edge->setPosition(0, 320);
+    scene_->addChild(edge);
+    const SdlRenderer::Stats& stats = frame();
+    EXPECT_TRUE(stats.cleared);
+    EXPECT_TRUE(near(at({20, 320}), kRed));
+    EXPECT_TRUE(near(pixel(149, 540), kBorder));
+    EXPECT_TRUE(near(pixel(100, 540), kBorder));
+    EXPECT_TRUE(near(at({200, 320}), kBlack));
+    // The picture goes: the next frame shows no trace of it.
+    edge->setVisible(false);
+    frame();
+    EXPECT_TRUE(near(at({20, 320}), kBlack));
+}
+
+// What the copies are made of: a half-transparent edge keeps its colour
+// (no dark fringe from the transparent pixels' black), and a quarter turn
+// puts the left column on top.
+TEST(PictureResamplerTest, ScalesAndTurnsWithoutFringes) {
+    // 4 x 2: opaque white on the left, transparent black on the right.
+    const std::vector<uint32_t> src = {0xffffffff, 0xffffffff, 0x00000000, 0x00000000,
+                                       0xffffffff, 0xffffffff, 0x00000000, 0x00000000};
+    const ArgbImage wide = PictureResampler::scale(src.data(), 4, 0, 0, 4, 2, 16, 8, false, false);
+    ASSERT_EQ(wide.pixels.size(), 128u);
+    for (uint32_t p : wide.pixels) {
+        if ((p >> 24) == 0) continue;
+        EXPECT_EQ(p & 0xffffff, 0xffffffu) << std::hex << p; // straight alpha: white wherever it shows
+    }
+    EXPECT_EQ(wide.pixels[0] >> 24, 255u);
+    EXPECT_EQ(wide.pixels[15] >> 24, 0u);
+    const ArgbImage mirrored = PictureResampler::scale(src.data(), 4, 0, 0, 4, 2, 2, 1, true, false);
+    ASSERT_EQ(mirrored.pixels.size(), 2u);
+    EXPECT_EQ(mirrored.pixels[0], 0u);
+    EXPECT_EQ(mirrored.pixels[1], 0xffffffffu);
+
+    ArgbImage column;
+    column.width = 2;
+    column.height = 8;
+    for (int y = 0; y < 8; ++y) column.pixels.insert(column.pixels.end(), {0xffff0000u, 0xff00ff00u});
+    const ArgbImage turned = PictureResampler::turn(column, 90);
+    EXPECT_EQ(turned.width, 8 + 2);
+    EXPECT_EQ(turned.height, 2 + 2);
+    // Clockwise: the left (red) column is the top row.
+    EXPECT_EQ(turned.pixels[size_t(1) * turned.width + 5], 0xffff0000u);
+    EXPECT_EQ(turned.pixels[size_t(2) * turned.width + 5], 0xff00ff00u);
+    EXPECT_EQ(turned.pixels[5] >> 24, 0u);
+}
+
+TEST(WindowRendererChoiceTest, KnowsTheRasterisersThatRunOnTheCpu) {
+    for (const char* s : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast",
+                          "Google SwiftShader", "SwiftShader Device (Subzero)"})
+        EXPECT_TRUE(isSoftwareRasteriser(s)) << s;
+    for (const char* s : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)",
+                          "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl", ""})
+        EXPECT_FALSE(isSoftwareRasteriser(s)) << s;
+    WindowRendererKind kind = WindowRendererKind::Automatic;
+    EXPECT_TRUE(parseWindowRendererKind("software", kind));
+    EXPECT_EQ(kind, WindowRendererKind::Software);
+    EXPECT_FALSE(parseWindowRendererKind("vulkan", kind));
+    EXPECT_EQ(kind, WindowRendererKind::Software);
+}
+
+} // namespace
