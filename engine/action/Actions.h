@@ -6,6 +6,8 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionManager.h"
 #include "engine/action/ActionTimeline.h"
+#include "engine/action/Animate.h"
+#include "engine/action/Animation.h"
 #include "engine/action/CallFunc.h"
 #include "engine/action/DelayTime.h"
 #include "engine/action/EaseBounceInOut.h"
@@ -23,6 +25,7 @@
 #include "engine/action/MoveBy.h"
 #include "engine/action/MoveTo.h"
 #include "engine/action/Place.h"
+#include "engine/action/ProgressTo.h"
 #include "engine/action/RemoveSelf.h"
 #include "engine/action/Repeat.h"
 #include "engine/action/RepeatForever.h"
@@ -34,14 +37,3 @@
 #include "engine/action/Show.h"
 #include "engine/action/Spawn.h"
 #include "engine/action/TintTo.h"
-
-// Frame animations and progress bars come from their own files, once present.
-#if __has_include("engine/action/Animation.h")
-#include "engine/action/Animation.h"
-#endif
-#if __has_include("engine/action/Animate.h")
-#include "engine/action/Animate.h"
-#endif
-#if __has_include("engine/action/ProgressTo.h")
-#include "engine/action/ProgressTo.h"
-#endif
