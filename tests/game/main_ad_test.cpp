@@ -123,6 +123,13 @@ TEST_F(MainAdTest, AGoodFeedShowsThePanelAndATileThatCyclesThroughFourApps) {
     EXPECT_TRUE(ad->isPolicyShowing());
     EXPECT_FALSE(panel("privacyBtn")->isVisible());
     session->wait(1.0);
+    // Its link opens the server's privacy page.
+    Node* link = panel("modal")->getChildByName("link");
+    ASSERT_NE(link, nullptr);
+    const Rect box = link->getBoundingBox();
+    session->trace().clear();
+    session->tap(panel("modal")->convertToWorldSpace({box.getMidX(), box.getMidY()}));
+    EXPECT_EQ(urls(), std::vector<std::string>{server.url("/privacy/")});
     session->key("back");
     EXPECT_FALSE(ad->isPolicyShowing());
 }

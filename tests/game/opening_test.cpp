@@ -1,6 +1,7 @@
 // The splash and the main menu on the shipped content pack: what they write,
 // play and send, when they move on, and how the menu answers touches.
 #include "engine/input/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
@@ -13,10 +14,12 @@
 #include "game/bridge/exitMenu.h"
 #include "game/bridge/mainAd.h"
 #include "runner/HeadlessSession.h"
+#include "LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,30 @@ TEST_F(SplashTest, ASecondRequestForTheMenuSchedulesNothing) {
     session.wait(6);
     EXPECT_EQ(menus, 1);
     EXPECT_EQ(countOf(session.events("log"), "load next scene crash"), 1u);
+}
+
+TEST_F(SplashTest, AtFiveSecondsTheWebClientDropsWhatIsStillOnItsWay) {
+    LoopbackServer server([](httplib::Server& s) {
+        s.Get("/ask", [](const httplib::Request&, httplib::Response& r) { r.set_content("ok", "text/plain"); });
+    });
+    // Each answer asks again at once, so that a request is on its way in
+    // every frame; once the client is shut down no answer comes any more.
+    int answers = 0;
+    std::function<void()> ask = [&] {
+        HttpRequest request;
+        request.url = server.url("/ask");
+        HttpClient::instance().send(request, [&](const HttpResponse&) {
+            ++answers;
+            ask();
+        });
+    };
+    session.wait(4.8);
+    ask();
+    while (!splash->isNextSceneRequested() && session.time() < 6) session.frames(1);
+    const int atTheSwitch = answers;
+    session.frames(3);
+    EXPECT_GT(atTheSwitch, 0);
+    EXPECT_EQ(answers, atTheSwitch);
 }
 
 // ---------------------------------------------------------------- main menu

@@ -143,6 +143,34 @@ TEST_F(PromotionTest, AGoodFeedStoresBothTextsTheTimingsAndThreeWholePictures) {
     EXPECT_TRUE(session->events("http").size() <= 4u);
 }
 
+TEST_F(PromotionTest, AStartAsksOnlyForTheRulesWhosePicturesAreNotReady) {
+    struct Case {
+        bool exitReady, adReady, loading;
+        std::vector<std::string> asked;
+    };
+    server.serveGoodFeed();
+    runFeed(server.base());
+    const std::string exit = "GET " + server.url(FeedServer::kExitPath);
+    const std::string rules = "GET " + server.url(FeedServer::kRulesPath);
+    const Case cases[] = {
+        {true, true, true, {}}, // it has them all
+        {false, true, true, {exit}},
+        {true, false, true, {rules}},
+        {true, true, false, {rules}}, // the rules' pictures are not being kept
+        {false, false, false, {exit, rules}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.exitReady << c.adReady << c.loading);
+        StoredSettings::writeBool(StoredKey::downloadExitImageComplete, c.exitReady);
+        StoredSettings::writeBool(StoredKey::downloadAdImageComplete, c.adReady);
+        StoredSettings::writeBool(StoredKey::laodingImages, c.loading);
+        session->trace().clear();
+        Promotion::instance()->callForLinks();
+        EXPECT_EQ(session->events("http"), c.asked);
+        session->frames(3); // the answers, and nothing downloaded again
+    }
+}
+
 TEST_F(PromotionTest, AnswersArriveInTheFrameAfterTheAskingOneEveryRunAlike) {
     server.serveGoodFeed();
     std::vector<std::string> runs;

@@ -128,7 +128,10 @@ TEST_F(SelectionTest, ButtonsWaitOneSecondThenOnlyTheFirstPressCounts) {
     session->tap(button(0));
     session->wait(0.5);
     EXPECT_FALSE(selection->isPressed());
-    session->wait(0.6);
+    session->wait(0.2);
+    session->tap(button(1)); // 0.8 s after the scene began: still too early
+    EXPECT_FALSE(selection->isPressed());
+    session->wait(0.35);
     session->touch(Phase::Down, button(2));
     session->touch(Phase::Up, button(2));
     session->tap(button(4));
