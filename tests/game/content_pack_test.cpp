@@ -220,6 +220,8 @@ TEST_F(ContentPackTest, GirlsEyeHangsAtTheEndOfHerBoneChain) {
 
 // The popup plays "enter" and at once a "star" animation on the same timeline;
 // the star animation replaces "enter", so it must bring the panel in itself.
+// The popup draws "star1" or "star2" at random; each is a full celebration, so
+// a finished level always ends with all three stars lit where their grey slots are.
 TEST_F(ContentPackTest, PopupPanelShowsWhicheverStarAnimationFollowsEnter) {
     for (const char* star : {"star1", "star2"}) {
         engine::RefPtr<engine::Node> popup(engine::CSLoader::createNode("levelUpMenu.csb"));
@@ -234,7 +236,15 @@ TEST_F(ContentPackTest, PopupPanelShowsWhicheverStarAnimationFollowsEnter) {
         for (int i = 0; i < 60; ++i) timeline->step(1.0f / 30);
         EXPECT_EQ(bg->getOpacity(), 255) << star;
         EXPECT_FLOAT_EQ(bg->getScaleX(), 1.0f) << star;
-        EXPECT_FLOAT_EQ(popup->getChildByName("bg")->getChildByName("star1")->getScaleX(), 1.0f) << star;
+        for (const char* lit : {"star1", "star2", "star3"}) {
+            const engine::Node* litStar = bg->getChildByName(lit);
+            ASSERT_NE(litStar, nullptr) << lit;
+            const engine::Node* slot = bg->getChildByName(std::string("starSlot") + lit[4]);
+            ASSERT_NE(slot, nullptr) << lit;
+            EXPECT_FLOAT_EQ(litStar->getScaleX(), 1.0f) << star << " leaves " << lit << " unlit";
+            EXPECT_FLOAT_EQ(litStar->getRotation(), 0.0f) << star << ": " << lit;
+            EXPECT_EQ(litStar->getPosition(), slot->getPosition()) << star << ": " << lit << " off its slot";
+        }
         engine::AutoreleasePool::instance().drain();
     }
 }

@@ -840,6 +840,19 @@ def icon_home(p, box, c, e):
     p.rect(B(0.42, 0.62, 0.58, 0.92), fill="#8b5a2b", outline=OUT, width=lw * 0.7)
 
 
+def icon_exit(p, box, c, e):
+    """Leaving: an open door with an arrow going out through it (not a house,
+    which reads as "home")."""
+    P, B, w, h = box_map(box)
+    lw = ol(w, h)
+    p.rect(B(0.1, 0.06, 0.56, 0.96), fill="#3a2a4a", outline=OUT, width=lw)  # the dark doorway
+    p.rect(B(0.16, 0.12, 0.5, 0.96), fill="#fff3c4")  # light from outside
+    p.poly([P(0.1, 0.06), P(0.34, 0.16), P(0.34, 0.9), P(0.1, 0.96)], fill="#c58b54", outline=OUT, width=lw)  # the door, swung open
+    p.circle(*P(0.29, 0.54), max(1.5, w * 0.025), fill="#ffd84a", outline=OUT, width=lw * 0.5)
+    p.poly([P(0.4, 0.42), P(0.68, 0.42), P(0.68, 0.26), P(0.96, 0.54), P(0.68, 0.82), P(0.68, 0.66), P(0.4, 0.66)],
+           fill="#ffffff", outline=OUT, width=lw)
+
+
 def icon_replay(p, box, c, e):
     P, B, w, h = box_map(box)
     lw = ol(w, h)
