@@ -22,6 +22,8 @@ namespace engine {
 
 namespace {
 
+constexpr double kLongestNap = 0.004;
+
 double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
 } // namespace
@@ -149,9 +151,13 @@ int SdlWindowPlatform::loop() {
             resync_ = false;
         }
         if (now < deadline) {
-            SDL_Delay(Uint32(std::min(interval, deadline - now) * 1000));
+            // Short naps: the events are taken (and stamped) close to when
+            // they happened, which the finger's move rate is counted by.
+            SDL_Delay(Uint32(std::min({interval, deadline - now, kLongestNap}) * 1000));
             continue;
         }
+        // The frame sees the finger where it is, when its turn has come.
+        deliverHeldMove(true);
         // Each frame advances the game by one interval, as in headless runs.
         if (options_.beforeFrame) options_.beforeFrame();
         d->mainLoop(interval);
@@ -188,14 +194,17 @@ void SdlWindowPlatform::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && !pressed_) {
             pressed_ = true;
+            moves_.reset();
             touch(int(GLView::TouchPhase::Began), e.button.x, e.button.y);
         }
         break;
     case SDL_MOUSEMOTION:
-        if (pressed_) touch(int(GLView::TouchPhase::Moved), e.motion.x, e.motion.y);
+        if (pressed_ && moves_.move(e.motion.timestamp, Vec2(float(e.motion.x), float(e.motion.y))))
+            touch(int(GLView::TouchPhase::Moved), e.motion.x, e.motion.y);
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.button == SDL_BUTTON_LEFT && pressed_) {
+            deliverHeldMove(false); // the last move still comes before the lift
             pressed_ = false;
             touch(int(GLView::TouchPhase::Ended), e.button.x, e.button.y);
         }
@@ -235,6 +244,13 @@ void SdlWindowPlatform::touch(int phase, int windowX, int windowY) {
     input.design = view->viewToDesign(Vec2(x, y));
     report(input);
     view->handleTouch(GLView::TouchPhase(phase), 0, Vec2(x, y));
+}
+
+void SdlWindowPlatform::deliverHeldMove(bool due) {
+    if (!pressed_ || !moves_.hasHeld()) return;
+    Vec2 at;
+    if (due ? moves_.takeDue(SDL_GetTicks(), at) : moves_.takeHeld(at))
+        touch(int(GLView::TouchPhase::Moved), int(at.x), int(at.y));
 }
 
 void SdlWindowPlatform::key(int sdlKey, bool pressed) {
@@ -277,6 +293,7 @@ void SdlWindowPlatform::enterBackground() {
     background_ = true;
     if (pressed_) {
         // The finger is lifted by the platform, not by the game.
+        deliverHeldMove(false);
         pressed_ = false;
         touch(int(GLView::TouchPhase::Cancelled), lastX_, lastY_);
     }

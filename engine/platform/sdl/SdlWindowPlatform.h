@@ -12,6 +12,7 @@
 // as in a headless run, so a recording lands its events in the same frames.
 #include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
+#include "engine/platform/PointerMoveLimiter.h"
 #include "engine/platform/sdl/WindowRendererChoice.h"
 
 #include <functional>
@@ -74,6 +75,7 @@ private:
     int loop();
     void handle(const SDL_Event& event);
     void touch(int phase, int windowX, int windowY);
+    void deliverHeldMove(bool due);
     void key(int sdlKey, bool pressed);
     void report(const WindowInput& input);
     void toggleFullscreen();
@@ -91,6 +93,7 @@ private:
     bool running_ = true;
     bool pressed_ = false;
     int lastX_ = 0, lastY_ = 0; // where the finger was last seen (window coordinates)
+    PointerMoveLimiter moves_;  // the finger's moves reach the game at most 60 a second
     bool background_ = false;
     bool resync_ = true; // the frame clock restarts (at start and after the background)
 };
