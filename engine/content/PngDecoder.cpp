@@ -2,6 +2,9 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifdef LUSTRAFEL_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -78,6 +81,135 @@ bool decodeWithSdlImage(const std::vector<unsigned char>& bytes, int& width, int
     return true;
 }
 
+
+#ifdef LUSTRAFEL_HAVE_LIBDEFLATE
+// The fast way for the common kind of file (8 bits a channel, RGBA or RGB,
+// not interlaced): the compressed data inflated in one call, the rows
+// unfiltered in place. Gives exactly what libpng gives. Other kinds and
+// anything this does not know are left to SDL_image (Unknown).
+enum class Fast { Decoded, Damaged, Unknown };
+
+uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
+    const int p = int(a) + int(b) - int(c);
+    const int pa = p > a ? p - a : a - p, pb = p > b ? p - b : b - p, pc = p > c ? p - c : c - p;
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+}
+
+// Undoes one row's filter: `cur` (filtered) into `out`, which may lie at or
+// before `cur` in the same buffer (each byte is read before it can be
+// overwritten); `prev` is the row above, already unfiltered (null for the first).
+template <int Bpp>
+bool unfilterRow(int filter, const uint8_t* cur, uint8_t* out, const uint8_t* prev, size_t n) {
+    switch (filter) {
+    case 0:
+        std::memmove(out, cur, n);
+        return true;
+    case 1:
+        for (size_t i = 0; i < n; ++i) out[i] = uint8_t(cur[i] + (i >= Bpp ? out[i - Bpp] : 0));
+        return true;
+    case 2:
+        if (!prev) std::memmove(out, cur, n);
+        else
+            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(cur[i] + prev[i]);
+        return true;
+    case 3:
+        for (size_t i = 0; i < n; ++i) {
+            const int left = i >= Bpp ? out[i - Bpp] : 0, up = prev ? prev[i] : 0;
+            out[i] = uint8_t(cur[i] + ((left + up) >> 1));
+        }
+        return true;
+    case 4:
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t left = i >= Bpp ? out[i - Bpp] : 0, up = prev ? prev[i] : 0,
+                          corner = prev && i >= Bpp ? prev[i - Bpp] : 0;
+            out[i] = uint8_t(cur[i] + paeth(left, up, corner));
+        }
+        return true;
+    }
+    return false;
+}
+
+template <int Bpp>
+bool unfilterAll(uint8_t* raw, uint8_t* out, size_t height, size_t stride) {
+    for (size_t y = 0; y < height; ++y) {
+        const uint8_t* cur = raw + y * (stride + 1);
+        uint8_t* row = out + y * stride;
+        if (!unfilterRow<Bpp>(cur[0], cur + 1, row, y ? row - stride : nullptr, stride)) return false;
+    }
+    return true;
+}
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+Fast decodeFast(const std::vector<unsigned char>& bytes, const PngDecoder::Header& header, std::vector<uint8_t>& rgba) {
+    if (header.bitDepth != 8 || (header.colourType != 6 && header.colourType != 2) || header.interlace != 0 ||
+        bytes[26] != 0 || bytes[27] != 0)
+        return Fast::Unknown;
+    // The chunks after the header: the image data gathered, the others passed over.
+    std::vector<std::pair<const unsigned char*, size_t>> parts;
+    size_t compressed = 0;
+    bool ended = false;
+    for (size_t pos = 8; pos + 12 <= bytes.size();) {
+        const unsigned char* at = bytes.data() + pos;
+        const size_t length = be32(at);
+        if (length > bytes.size() - pos - 12) return Fast::Damaged;
+        const bool critical = !(at[4] & 0x20);
+        if (critical && uint32_t(libdeflate_crc32(0, at + 4, length + 4)) != be32(at + 8 + length))
+            return Fast::Damaged;
+        if (std::memcmp(at + 4, "IDAT", 4) == 0) {
+            parts.emplace_back(at + 8, length);
+            compressed += length;
+        } else if (std::memcmp(at + 4, "IEND", 4) == 0) {
+            ended = true;
+            break;
+        } else if (std::memcmp(at + 4, "tRNS", 4) == 0 || (critical && std::memcmp(at + 4, "IHDR", 4) != 0 &&
+                                                          std::memcmp(at + 4, "PLTE", 4) != 0)) {
+            return Fast::Unknown; // a colour key, or a chunk this does not know
+        }
+        pos += 12 + length;
+    }
+    if (!ended || parts.empty()) return Fast::Unknown;
+    std::vector<unsigned char> joined;
+    const unsigned char* data = parts.front().first;
+    if (parts.size() > 1) {
+        joined.reserve(compressed);
+        for (const auto& [p, n] : parts) joined.insert(joined.end(), p, p + n);
+        data = joined.data();
+    }
+    const size_t channels = header.colourType == 6 ? 4 : 3;
+    const size_t w = size_t(header.width), h = size_t(header.height), stride = w * channels;
+    const size_t rawBytes = h * (stride + 1);
+    std::unique_ptr<libdeflate_decompressor, DecompressorFree> inflater(libdeflate_alloc_decompressor());
+    if (!inflater) throw std::bad_alloc();
+    // RGBA is unfiltered where it was inflated; RGB into a second buffer, then widened.
+    std::vector<uint8_t> raw;
+    std::vector<uint8_t>& target = channels == 4 ? rgba : raw;
+    target.resize(rawBytes);
+    size_t inflated = 0;
+    const libdeflate_result r =
+        libdeflate_zlib_decompress(inflater.get(), data, compressed, target.data(), rawBytes, &inflated);
+    if (r != LIBDEFLATE_SUCCESS || inflated != rawBytes) return Fast::Damaged;
+    std::vector<unsigned char>().swap(joined);
+    const bool ok = channels == 4 ? unfilterAll<4>(target.data(), target.data(), h, stride)
+                                  : unfilterAll<3>(target.data(), target.data(), h, stride);
+    if (!ok) return Fast::Damaged;
+    if (channels == 4) {
+        rgba.resize(w * h * 4);
+        return Fast::Decoded;
+    }
+    rgba.resize(w * h * 4);
+    for (size_t i = 0; i < w * h; ++i) {
+        rgba[i * 4] = raw[i * 3];
+        rgba[i * 4 + 1] = raw[i * 3 + 1];
+        rgba[i * 4 + 2] = raw[i * 3 + 2];
+        rgba[i * 4 + 3] = 0xff;
+    }
+    return Fast::Decoded;
+}
+#endif
+
 } // namespace
 
 bool PngDecoder::readHeader(const std::string& path, Header& header) {
@@ -109,6 +241,13 @@ PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, in
         // The header read again from the bytes decoded: the file may have changed since.
         if (!parseHeader(bytes.data(), bytes.size(), header) || header.width != width || header.height != height)
             return Outcome::NotAPicture;
+#ifdef LUSTRAFEL_HAVE_LIBDEFLATE
+        switch (decodeFast(bytes, header, rgba)) {
+        case Fast::Decoded: return Outcome::Decoded;
+        case Fast::Damaged: std::vector<uint8_t>().swap(rgba); return Outcome::NotAPicture;
+        case Fast::Unknown: break;
+        }
+#endif
         int w = 0, h = 0;
         if (!decodeWithSdlImage(bytes, w, h, rgba) || w != width || h != height) {
             std::vector<uint8_t>().swap(rgba);
