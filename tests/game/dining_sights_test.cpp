@@ -74,6 +74,7 @@ const SightRow kSights[] = {
     {"puddle wiped", "girl", S::z(8)},
     {"puddle wiped", "popup", S::unseen()},
     {"the girl visits", "girl", S::at(458, 121)},
+    {"the girl still speaks", "girl", S::at(458, 121)},
     {"just before the popup", "popup", S::unseen()},
     {"the popup", "popup", S::seen()},
     {"the popup", "girl", S::at(1358, 121)},
@@ -136,7 +137,8 @@ TEST_F(DiningSightsTest, WhatGuidesTheChildAtEachStep) {
         {"wiper held", [&] { play.down(play.at("wiper")); }},
         {"puddle wiped", [&] { rubAway("puddle"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
-        {"just before the popup", [&] { play.wait(3.7); }},
+        {"the girl still speaks", [&] { play.wait(2.2); }},
+        {"just before the popup", [&] { play.wait(1.5); }},
         {"the popup", [&] { play.wait(0.6); }},
     };
     play.run(moments, kSights);

@@ -94,6 +94,7 @@ const SightRow kSights[] = {
     {"stain 2 painted", "next", S::unseen()},
     {"stain 2 painted", "popup", S::unseen()},
     {"the girl visits", "girl", S::at(458, 121)},
+    {"the girl still speaks", "girl", S::at(458, 121)},
     {"just before the popup", "popup", S::unseen()},
     {"the popup", "popup", S::seen()},
     {"the popup", "girl", S::at(1358, 121)},
@@ -199,7 +200,8 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
          }},
         {"stain 2 painted", [&] { rubAway("stain2"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
-        {"just before the popup", [&] { play.wait(3.2); }},
+        {"the girl still speaks", [&] { play.wait(2.2); }},
+        {"just before the popup", [&] { play.wait(1.0); }},
         {"the popup", [&] { play.wait(0.6); }},
     };
     play.run(moments, kSights);

@@ -104,6 +104,7 @@ const SightRow kSights[] = {
     {"stain 2 painted", "brushRing", S::still()},
     {"stain 2 painted", "popup", S::unseen()},
     {"the girl visits", "girl", S::at(458, 121)},
+    {"the girl still speaks", "girl", S::at(458, 121)},
     {"just before the popup", "popup", S::unseen()},
     {"the popup", "popup", S::seen()},
     {"the popup", "chandelier", S::seen()},
@@ -199,7 +200,8 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
          }},
         {"stain 2 painted", [&] { rubAway("stain2"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
-        {"just before the popup", [&] { play.wait(2.7); }},
+        {"the girl still speaks", [&] { play.wait(2.2); }},
+        {"just before the popup", [&] { play.wait(0.5); }},
         {"the popup", [&] { play.wait(0.6); }},
     };
     play.run(moments, kSights);

@@ -121,6 +121,8 @@ const SightRow kSights[] = {
     {"the popup", "chair", S::opacity(0)},
     {"the popup", "cake3", S::at(131, 61)},
     {"the popup", "hand", S::unseen()},
+    {"the girl still speaks", "girl", S::at(458, 121)}, // she leaves 14.9 s after the stitch began
+    {"the girl has gone", "girl", S::at(1358, 121)},
 };
 
 class TableSightsTest : public TaskSceneTest<GamePlaySceneTable> {};
@@ -199,6 +201,8 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
         {"the girl's closing visit", [&] { play.wait(1.1); }},
         {"just before the popup", [&] { play.wait(1.1); }},
         {"the popup", [&] { play.wait(0.6); }},
+        {"the girl still speaks", [&] { play.wait(0.3); }},
+        {"the girl has gone", [&] { play.wait(1.3); }},
     };
     play.run(moments, kSights);
 }

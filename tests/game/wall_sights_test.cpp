@@ -102,6 +102,7 @@ const SightRow kSights[] = {
     {"frames hung", "closeUp", S::unseen()},
     {"frames hung", "frameOutline", S::unseen()},
     {"frames hung", "girl", S::at(458, 121)},
+    {"the girl still speaks", "girl", S::at(458, 121)},
     {"just before the popup", "popup", S::unseen()},
     {"the popup", "popup", S::seen()},
     {"the popup", "girl", S::at(1358, 121)},
@@ -184,7 +185,8 @@ TEST_F(WallSightsTest, WhatGuidesTheChildAtEachStep) {
              }
          }},
         {"frames hung", [&] { play.wait(4.7); }},
-        {"just before the popup", [&] { play.wait(4.1); }},
+        {"the girl still speaks", [&] { play.wait(3.1); }},
+        {"just before the popup", [&] { play.wait(1.0); }},
         {"the popup", [&] { play.wait(0.6); }},
     };
     play.run(moments, kSights);
