@@ -191,6 +191,9 @@ int runWindow(const CommandLine& cl) {
     shellOptions.ads = cl.ads;
     shellOptions.gateSeed = seed;
     shellOptions.privacyPage = cl.privacyPageAddress();
+#ifdef LUSTRAFEL_PHOTO_PLACE
+    shellOptions.photoPlace = LUSTRAFEL_PHOTO_PLACE; // the page offers saved photos as downloads
+#endif
     DesktopShell::install(shellOptions);
     DesktopShell::instance()->setAnswerObserver([&recorder](const std::string& text) { recorder.platformAnswer(text); });
     engine::WindowOptions w;

@@ -278,7 +278,8 @@ void DesktopShell::savePhoto() {
     }
     lastSaved_ = saved;
     engine::log("photo saved to %s", saved.c_str());
-    showNotice("Photo saved: " + saved);
+    if (options_.photoPlace.empty()) showNotice("Photo saved: " + saved);
+    else showNotice("Photo saved in " + options_.photoPlace + ": " + saved.substr(saved.find_last_of('/') + 1));
 }
 
 void DesktopShell::showNotice(const std::string& text) {

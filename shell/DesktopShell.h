@@ -44,6 +44,9 @@ struct ShellOptions {
     // site's page in a browser): the privacy link opens it, through the gate,
     // when no promotion server is set. "" none.
     std::string privacyPage;
+    // How the saved-photo notice names where photos go, in place of the
+    // saved file's path (the browser's "your downloads"); "" the path.
+    std::string photoPlace;
 };
 
 class DesktopShell : public MessageTransport {

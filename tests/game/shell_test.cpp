@@ -319,6 +319,20 @@ TEST_F(ShellTest, SavePhotoCopiesThePictureIntoThePicturesFolderUnderANewNameEac
     EXPECT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
 }
 
+// In a browser the photo becomes a download: the notice names the downloads
+// and the file, not the page's own file system.
+TEST_F(ShellTest, WithAPhotoPlaceTheNoticeNamesItAndTheFile) {
+    options_.photoPlace = "your downloads";
+    install();
+    writeAll(fs::path(engine::FileUtils::instance().getWritablePath()) / "GalleryImageName.png",
+             std::string("\x89PNG\r\n\x1a\n", 8) + std::string(100, '\x7f'));
+    NDKHelper::SendMessageWithParams("savePhoto", Value());
+    const std::string saved = DesktopShell::instance()->lastSavedPhoto();
+    ASSERT_FALSE(saved.empty());
+    EXPECT_EQ(DesktopShell::instance()->lastNoticeText(),
+              "Photo saved in your downloads: " + fs::path(saved).filename().string());
+}
+
 TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
     install();
     NDKHelper::SendMessageWithParams("savePhoto", Value());
