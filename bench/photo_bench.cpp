@@ -4,6 +4,7 @@
 // drawn once), each as a ratio to encoding and decoding the same PNG alone in
 // the same run, in SDL's software renderer at 960 x 640.
 #include "engine/content/FileUtils.h"
+#include "engine/content/PngEncoder.h"
 #include "engine/content/Texture2D.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/ScreenCapture.h"
@@ -23,6 +24,7 @@
 #include "SoftwareTarget.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -108,6 +110,36 @@ void PhotoSceneBuild(benchmark::State& state) {
     state.counters["vs_png"] = png > 0 ? build / png : 0;
 }
 
+// The capture's PNG encode alone, of a photo of the room: SDL_image at its
+// default level (what the capture used before) against the capture's own fast
+// level; the file sizes as counters.
+void PhotoEncode(benchmark::State& state) {
+    const bool fast = state.range(0) == 1;
+    auto session = decorationSession();
+    session->shot(photoPath());
+    RefPtr<Texture2D> picture(Texture2D::createWithImageFile(photoPath()));
+    const int w = picture->getPixelsWide(), h = picture->getPixelsHigh();
+    const std::vector<uint8_t>& rgba = picture->pixels();
+    const std::string out = photoPath() + ".encoded.png";
+    size_t bytes = 0;
+    for (auto _ : state) {
+        if (fast) {
+            std::string png;
+            PngEncoder::encodeRgba(rgba.data(), w, h, size_t(w) * 4, png);
+            bytes = png.size();
+        } else {
+            SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), w, h, 32, w * 4,
+                                                                SDL_PIXELFORMAT_RGBA32);
+            IMG_SavePNG(s, out.c_str());
+            SDL_FreeSurface(s);
+            bytes = size_t(std::filesystem::file_size(out));
+        }
+    }
+    state.SetLabel(fast ? "fast level" : "IMG_SavePNG default");
+    state.counters["kB"] = double(bytes) / 1024;
+}
+
+BENCHMARK(PhotoEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(Capture)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(PhotoSceneBuild)->Unit(benchmark::kMillisecond)->Iterations(15);
 

@@ -4,14 +4,18 @@
 
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -76,10 +80,18 @@ std::vector<unsigned char> FileUtils::getDataFromFile(const std::string& name) c
     return {s.begin(), s.end()};
 }
 
-void FileUtils::setWritablePath(const std::string& dir) {
-    writable_ = dir;
-    if (!writable_.empty() && writable_.back() != '/') writable_ += '/';
+namespace {
+// `dir` made absolute against the working folder, ending with '/'.
+std::string absoluteFolder(const std::string& dir) {
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(dir), ec);
+    std::string out = (ec ? fs::path(dir) : abs).lexically_normal().string();
+    if (!out.empty() && out.back() != '/') out += '/';
+    return out;
 }
+} // namespace
+
+void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir.empty() ? std::string() : absoluteFolder(dir); }
 
 std::string FileUtils::getWritablePath() const {
     std::string dir = writable_;
@@ -91,7 +103,8 @@ std::string FileUtils::getWritablePath() const {
         else if (home && *home)
             dir = std::string(home) + "/.local/share/lustrafel/";
         else
-            dir = "./lustrafel-data/";
+            dir = "lustrafel-data/";
+        dir = absoluteFolder(dir);
     }
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -104,61 +117,91 @@ const char kTemporaryMark[] = ".tmp";
 
 std::string temporaryName(const std::string& path) { return path + kTemporaryMark + std::to_string(::getpid()); }
 
-// The writer's process id when `name` is a temporary file of `file`, else 0.
-pid_t temporaryWriter(std::string_view name, std::string_view file) {
-    const std::string prefix = std::string(file) + kTemporaryMark;
-    if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
-    const std::string_view digits = name.substr(prefix.size());
-    pid_t pid = 0;
+// The writer's process id when `name` is the temporary file of some file
+// ("<file>.tmp<pid>"), else 0; `file` is that file's name.
+long temporaryWriter(std::string_view name, std::string* file = nullptr) {
+    const size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) return 0;
+    const std::string_view digits = name.substr(mark + sizeof kTemporaryMark - 1);
+    long pid = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), pid);
-    return ec == std::errc() && end == digits.data() + digits.size() && pid > 0 ? pid : 0;
+    if (ec != std::errc() || digits.empty() || end != digits.data() + digits.size() || pid <= 0 || pid > INT_MAX)
+        return 0;
+    if (digits.front() == '+' || digits.front() == '0') return 0;
+    if (file) *file = std::string(name.substr(0, mark));
+    return pid;
 }
 
-// Another live process may be writing its temporary file right now.
-bool writerIsAlive(pid_t pid) { return pid != ::getpid() && (::kill(pid, 0) == 0 || errno == EPERM); }
-} // namespace
+// Removes `entry` when it is a leftover temporary file (of `onlyOf`, when given) whose writer is gone.
+bool removeIfStale(const fs::directory_entry& entry, const std::string* onlyOf) {
+    const std::string name = entry.path().filename().string();
+    std::string file;
+    const long writer = temporaryWriter(name, &file);
+    if (writer == 0 || (onlyOf && file != *onlyOf) || !FileUtils::writerIsGone(writer)) return false;
+    std::error_code ec;
+    if (entry.symlink_status(ec).type() == fs::file_type::directory) return false;
+    if (!fs::remove(entry.path(), ec)) return false;
+    log("removed %s, left by a write that did not finish", entry.path().c_str());
+    return true;
+}
 
-int FileUtils::removeStaleTemporaries(const std::string& path) {
-    const fs::path file(path);
-    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    const std::string fileName = file.filename().string();
+int removeStale(const fs::path& dir, const std::string* onlyOf) {
     std::error_code ec;
     int removed = 0;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        const std::string name = entry.path().filename().string();
-        const pid_t writer = temporaryWriter(name, fileName);
-        if (writer == 0 || writerIsAlive(writer)) continue;
-        std::error_code rm;
-        if (fs::remove(entry.path(), rm)) {
-            ++removed;
-            log("removed %s, left by a write that did not finish", entry.path().c_str());
-        }
-    }
+    for (const auto& entry : fs::directory_iterator(dir, ec)) removed += removeIfStale(entry, onlyOf);
     return removed;
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const std::string& data) {
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
+
+// Makes the temporary file new. A file already under its name carries our
+// process id, so it is a leftover of an earlier process or was put there
+// (a link to another file, say): it is removed, never written through.
+int createTemporary(const std::string& tmp) {
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(tmp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(tmp.c_str()) == 0) {
+        logWarning("removed %s, which was in the way of a write", tmp.c_str());
+        fd = ::open(tmp.c_str(), kFlags, 0644);
+    }
+    return fd;
+}
+} // namespace
+
+bool FileUtils::writerIsGone(long pid) {
+    if (pid <= 0 || pid > INT_MAX) return false;
+    if (pid_t(pid) == ::getpid()) return true;
+    return ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+int FileUtils::removeStaleTemporaries(const std::string& path) {
+    const fs::path file(path);
+    const std::string fileName = file.filename().string();
+    return removeStale(file.has_parent_path() ? file.parent_path() : fs::path("."), &fileName);
+}
+
+int FileUtils::removeStaleTemporariesIn(const std::string& dir) { return removeStale(dir, nullptr); }
+
+bool FileUtils::writeFileAtomically(const std::string& path, std::string_view data) {
     const std::string tmp = temporaryName(path);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = createTemporary(tmp);
     if (fd < 0) {
-        logError("cannot write %s", tmp.c_str());
+        logError("cannot write %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            logError("cannot write %s", tmp.c_str());
-            return false;
-        }
-        done += size_t(n);
-    }
     // The new file must be on the disk before it takes the old one's name.
-    const bool synced = ::fsync(fd) == 0;
+    const bool written = writeAll(fd, data.data(), data.size()) && ::fsync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!synced || !closed) {
+    if (!written || !closed) {
         ::unlink(tmp.c_str());
         logError("cannot write %s", tmp.c_str());
         return false;
@@ -176,6 +219,46 @@ bool FileUtils::writeFileAtomically(const std::string& path, const std::string& 
         ::close(dirFd);
     }
     return true;
+}
+
+FileUtils::SmallFile FileUtils::readSmallFile(const std::string& path, size_t maxBytes, std::string& out) {
+    // No link is followed and nothing waits: a pipe opens at once and is then refused.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return SmallFile::Missing;
+        // ELOOP: the name is a link; ENXIO: a socket or a device with nothing behind it.
+        if (errno == ELOOP || errno == ENXIO) return SmallFile::NotAFile;
+        return SmallFile::Unreadable;
+    }
+    struct stat st {};
+    SmallFile result = SmallFile::Read;
+    if (::fstat(fd, &st) != 0)
+        result = SmallFile::Unreadable;
+    else if (!S_ISREG(st.st_mode))
+        result = SmallFile::NotAFile;
+    else if (uint64_t(st.st_size) > maxBytes)
+        result = SmallFile::TooLarge;
+    std::string text;
+    if (result == SmallFile::Read) {
+        // Read one byte past the limit, in case the file grew since fstat.
+        text.resize(maxBytes + 1);
+        size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                result = SmallFile::Unreadable;
+                break;
+            }
+            if (n == 0) break;
+            done += size_t(n);
+        }
+        if (result == SmallFile::Read && done > maxBytes) result = SmallFile::TooLarge;
+        text.resize(done);
+    }
+    ::close(fd);
+    if (result == SmallFile::Read) out = std::move(text);
+    return result;
 }
 
 bool FileUtils::readFile(const std::string& path, std::string& out) {

@@ -3,6 +3,7 @@
 // it, and the writable folder for what the game saves.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -29,7 +30,9 @@ public:
     std::string getStringFromFile(const std::string& name) const;
     std::vector<unsigned char> getDataFromFile(const std::string& name) const;
 
-    // The writable folder, always ending with '/'. Created on demand.
+    // The writable folder, always absolute and ending with '/' (a relative
+    // folder is taken from the working folder at the time it is set, so that
+    // the paths of files saved there stay valid). Created on demand.
     void setWritablePath(const std::string& dir);
     std::string getWritablePath() const;
 
@@ -38,12 +41,26 @@ public:
     void setMissingFileHandler(MissingFileHandler h) { missing_ = std::move(h); }
     void reportMissing(const std::string& name) const;
 
-    // Writes through a temporary file beside `path` and an atomic rename.
-    static bool writeFileAtomically(const std::string& path, const std::string& data);
+    // Writes through a temporary file beside `path` ("<path>.tmp<pid>", made
+    // new: never through a link or into a file already there), synced, then
+    // renamed over `path`.
+    static bool writeFileAtomically(const std::string& path, std::string_view data);
     // A write cut off by a crash or a kill leaves its temporary file behind:
     // removes those of `path` whose writing process is gone (logged). Answers how many.
     static int removeStaleTemporaries(const std::string& path);
+    // The same for the temporary files of every file in the folder `dir`.
+    static int removeStaleTemporariesIn(const std::string& dir);
+    // No live process has the id `pid` (ours counts as gone: a file named
+    // after it is left from an earlier process that had our number).
+    static bool writerIsGone(long pid);
     static bool readFile(const std::string& path, std::string& out);
+
+    // Reads a small file of the program's own (settings), safely against
+    // whatever may have been put in its place: the name is opened without
+    // following a link and without waiting (a pipe), and only a regular file
+    // of at most `maxBytes` is read.
+    enum class SmallFile { Read, Missing, Unreadable, NotAFile, TooLarge };
+    static SmallFile readSmallFile(const std::string& path, size_t maxBytes, std::string& out);
 
 private:
     std::string root_ = ".";

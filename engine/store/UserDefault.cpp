@@ -80,17 +80,24 @@ void UserDefault::close() {
 }
 
 void UserDefault::load() {
-    std::error_code ec;
-    if (!fs::exists(path_, ec) && !ec) {
+    std::string text;
+    switch (FileUtils::readSmallFile(path_, kMaxFileBytes, text)) {
+    case FileUtils::SmallFile::Read: break;
+    case FileUtils::SmallFile::Missing:
         writable_ = true;
         save();
         return;
-    }
-    std::string text;
-    if (ec || !FileUtils::readFile(path_, text)) {
+    case FileUtils::SmallFile::Unreadable:
         // Replacing a file we could not read would lose whatever it holds.
         logError("UserDefault: cannot read %s; values are kept in memory only", path_.c_str());
         writable_ = false;
+        return;
+    case FileUtils::SmallFile::NotAFile:
+        // A link, a pipe, a folder or a device in the file's place: never read.
+        setAside("not a regular file");
+        return;
+    case FileUtils::SmallFile::TooLarge:
+        setAside("larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB");
         return;
     }
     json_error_t error;
@@ -122,7 +129,8 @@ void UserDefault::setAside(const std::string& reason) {
     std::error_code ec;
     for (int n = 1; n < 10000; ++n) {
         std::string candidate = path_ + ".corrupt-" + std::to_string(n);
-        if (!fs::exists(candidate, ec)) {
+        // A link under that name counts as taken (renaming onto it would replace it).
+        if (!fs::exists(fs::symlink_status(candidate, ec))) {
             aside = std::move(candidate);
             break;
         }

@@ -3,6 +3,7 @@
 // one JSON object in a file. Every write replaces the file through a temporary
 // file and an atomic rename, so the file on disk always holds a complete set of
 // values (the old or the new one). Main thread only.
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -13,10 +14,13 @@ namespace engine {
 class UserDefault {
 public:
     static UserDefault& instance();
+    static constexpr size_t kMaxFileBytes = size_t(1) << 20;
 
     // Opens (or creates) the store file in `dir` ("UserDefault.json" unless named). Reopening loads it.
-    // An empty `dir` means the writable folder. A file that is not a JSON object is
-    // renamed aside ("<file>.corrupt-<n>") and the store starts empty; a file that
+    // An empty `dir` means the writable folder. A file that is not a JSON object,
+    // and anything in its place that is not a regular file of at most
+    // kMaxFileBytes (a link, a pipe, a folder, a huge file), is renamed aside
+    // ("<file>.corrupt-<n>", never read) and the store starts empty; a file that
     // exists but cannot be read is left alone and the store keeps values in memory.
     // Temporary files left by writes that a crash cut off are removed first.
     void open(const std::string& dir, const std::string& fileName = "UserDefault.json");

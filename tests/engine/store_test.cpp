@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -248,6 +249,85 @@ TEST_F(StoreTest, ACorruptFileIsSetAsideAndTheStoreStartsEmpty) {
         store().setIntegerForKey("totalCoins", 25);
         reopen();
         EXPECT_EQ(store().getIntegerForKey("totalCoins"), 25);
+    }
+}
+
+// Whatever is put in the file's place that is not a small regular file is
+// never read (a pipe would block the start for ever, /dev/zero or a huge
+// file would fill the memory): it is set aside as it is, and the store runs
+// on fresh values in a new regular file.
+TEST_F(StoreTest, AnythingButARegularFileOfAtMostOneMebibyteIsSetAsideUnread) {
+    const fs::path victim = dir_ / "victim.json";
+    const std::string victimText = R"({"totalCoins": 99})";
+    struct Case {
+        const char* name;
+        std::function<void()> plant;
+        bool setAside;
+        const char* why;
+    };
+    const size_t limit = UserDefault::kMaxFileBytes;
+    // A valid store of exactly the limit, laid out as the store writes it (so
+    // that writing 25 for 70 keeps the size): the largest that is still read.
+    auto exactly = [](size_t size) {
+        const std::string head = "{\n  \"totalCoins\": 70,\n  \"pad\": \"", tail = "\"\n}\n";
+        return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+    };
+    const Case cases[] = {
+        {"named pipe", [&] { ASSERT_EQ(::mkfifo(file().c_str(), 0644), 0); }, true, "not a regular file"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", file()); }, true, "not a regular file"},
+        {"link to another file", [&] { fs::create_symlink(victim, file()); }, true, "not a regular file"},
+        {"dangling link", [&] { fs::create_symlink(dir_ / "nowhere", file()); }, true, "not a regular file"},
+        {"a folder", [&] { fs::create_directory(file()); }, true, "not a regular file"},
+        {"one byte too large", [&] { writeAll(file(), exactly(limit + 1)); }, true, "larger than 1 MiB"},
+        {"exactly the limit", [&] { writeAll(file(), exactly(limit)); }, false, ""},
+    };
+    // A start that blocks on the pipe ends the test here instead of hanging it.
+    ::alarm(60);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        store().close();
+        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        writeAll(victim, victimText);
+        trace_.clear();
+        c.plant();
+        const fs::file_type planted = fs::symlink_status(file()).type();
+
+        store().open(dir_.string());
+        const fs::path aside = dir_ / "UserDefault.json.corrupt-1";
+        if (c.setAside) {
+            EXPECT_EQ(fs::symlink_status(aside).type(), planted) << "set aside as it was";
+            EXPECT_TRUE(logged(std::string("is ") + c.why + "; set aside as " + aside.string()));
+            EXPECT_FALSE(store().hasKey("totalCoins"));
+        } else {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(aside)));
+            EXPECT_EQ(store().getIntegerForKey("totalCoins"), 70);
+        }
+        // The store works on a regular file of its own; the link's target is untouched.
+        store().setIntegerForKey("totalCoins", 25);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file())));
+        reopen();
+        EXPECT_EQ(store().getIntegerForKey("totalCoins"), 25);
+        EXPECT_EQ(readAll(victim), victimText);
+    }
+    ::alarm(0);
+}
+
+// A link planted under the name of the next write's temporary file must not
+// make the store write through it into another file.
+TEST_F(StoreTest, ALinkInPlaceOfTheTemporaryFileIsNotWrittenThrough) {
+    store().open(dir_.string());
+    const fs::path victim = dir_ / "victim.txt";
+    writeAll(victim, "precious");
+    const fs::path tmp = file().string() + ".tmp" + std::to_string(::getpid());
+    for (const fs::path& target : {victim, dir_ / "not-there-yet"}) {
+        SCOPED_TRACE(target.string());
+        fs::create_symlink(target, tmp);
+        store().setStringForKey("k", target.string());
+        EXPECT_EQ(readAll(victim), "precious");
+        EXPECT_FALSE(fs::exists(dir_ / "not-there-yet"));
+        EXPECT_FALSE(fs::exists(fs::symlink_status(tmp)));
+        reopen();
+        EXPECT_EQ(store().getStringForKey("k"), target.string());
     }
 }
 

@@ -22,6 +22,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace engine;
 using S = GamePlaySceneSnapShot;
@@ -182,6 +186,29 @@ TEST_F(SnapShotTest, AFailedSaveBringsTheButtonsBackAndSaveCanBeTriedAgain) {
     press(photoScene->getSaveButton());
     session->frames(1);
     EXPECT_EQ(sends(kSavePhoto), 1u);
+}
+
+// A link planted in the data folder under the name of the save's temporary
+// file must not make the save overwrite the file it points at.
+TEST_F(SnapShotTest, TheSaveDoesNotWriteThroughALinkInPlaceOfItsTemporaryFile) {
+    start();
+    const std::string writable = FileUtils::instance().getWritablePath();
+    const std::string victim = writable + "victim.txt";
+    std::ofstream(victim) << "precious";
+    const std::string tmp = photoPath() + ".tmp" + std::to_string(::getpid());
+    ASSERT_EQ(::symlink(victim.c_str(), tmp.c_str()), 0);
+    press(photoScene->getSaveButton());
+    session->frames(1);
+    EXPECT_EQ(session->events("capture").back(), std::string(PhotoFile::name) + " ok");
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");
+    struct stat st {};
+    EXPECT_NE(::lstat(tmp.c_str(), &st), 0) << "the temporary name is free again";
+    ASSERT_EQ(::lstat(photoPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    RefPtr<Texture2D> saved(Texture2D::createWithImageFile(photoPath()));
+    ASSERT_NE(saved.get(), nullptr);
+    EXPECT_EQ(saved->getPixelsWide(), 960);
 }
 
 TEST_F(SnapShotTest, ReplayGoesBackToTheDecoration) {

@@ -1,6 +1,8 @@
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include "engine/base/Log.h"
+#include "engine/content/FileUtils.h"
+#include "engine/content/PngEncoder.h"
 #include "engine/content/Texture2D.h"
 #include "engine/platform/sdl/PictureResampler.h"
 
@@ -632,15 +634,15 @@ bool SdlRenderer::savePng(const std::string& path) const {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) rows[size_t(y) * shot->pitch + size_t(x) * 4 + 3] = 255;
 
-    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    if (IMG_SavePNG(shot.get(), tmp.c_str()) != 0) {
-        logError("cannot write %s: %s", path.c_str(), IMG_GetError());
-        std::remove(tmp.c_str());
+    // Encoded at a fast level in memory, then written whole through a new
+    // temporary file (never through a link planted under its name).
+    std::string png;
+    if (!PngEncoder::encodeRgba(rows, w, h, size_t(shot->pitch), png)) {
+        logError("cannot write %s: the picture could not be encoded", path.c_str());
         return false;
     }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        log("cannot replace %s", path.c_str());
-        std::remove(tmp.c_str());
+    if (!FileUtils::writeFileAtomically(path, png)) {
+        logError("cannot write %s", path.c_str());
         return false;
     }
     return true;
