@@ -21,9 +21,11 @@ struct Rect {
     constexpr float getMaxY() const { return origin.y + size.height; }
     constexpr float getMidY() const { return origin.y + size.height * 0.5f; }
 
-    // Edges count as inside.
+    // Edges count as inside; a rectangle without area (a box scaled to
+    // nothing) contains no point.
     constexpr bool containsPoint(Vec2 p) const {
-        return p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() && p.y <= getMaxY();
+        return size.width > 0 && size.height > 0 && p.x >= getMinX() && p.x <= getMaxX() && p.y >= getMinY() &&
+               p.y <= getMaxY();
     }
     // Touching edges count as an overlap.
     constexpr bool intersectsRect(const Rect& r) const {

@@ -33,7 +33,7 @@ void Button::registerListener() {
     auto* l = EventListenerTouchOneByOne::create();
     l->setSwallowTouches(true);
     l->onTouchBegan = [this](Touch* t, Event*) {
-        if (!touchEnabled_ || !enabled_ || !visibleInTree() || !hitTest(t->getLocation())) return false;
+        if (!touchEnabled_ || !enabled_ || !isShownInTree() || !hitTest(t->getLocation())) return false;
         highlighted_ = true;
         fire(TouchEventType::BEGAN);
         return true;
@@ -83,12 +83,6 @@ void Button::setTouchEnabled(bool on) {
     touchEnabled_ = on;
     if (on) registerListener();
     else highlighted_ = false;
-}
-
-bool Button::visibleInTree() const {
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
 }
 
 bool Button::hitTest(Vec2 world) const {

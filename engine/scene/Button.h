@@ -53,7 +53,6 @@ protected:
 
 private:
     void registerListener();
-    bool visibleInTree() const;
     void fire(TouchEventType type);
     Texture2D* load(const std::string& name);
 

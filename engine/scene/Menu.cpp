@@ -49,18 +49,12 @@ void Menu::onExit() {
 
 void Menu::setEnabled(bool on) { enabled_ = on; }
 
-bool Menu::shownInTree() const {
-    for (const Node* n = this; n; n = n->getParent())
-        if (!n->isVisible()) return false;
-    return true;
-}
-
 MenuItem* Menu::itemAt(const Touch* touch) const {
     const Vec2 p = convertToNodeSpace(touch->getLocation());
     const auto& children = getChildren(); // in drawing order: the last is in front
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         auto* item = dynamic_cast<MenuItem*>(*it);
-        if (item && item->isVisible() && item->isEnabled() && item->rect().containsPoint(p)) return item;
+        if (item && item->isEnabled() && item->isShownInTree() && item->rect().containsPoint(p)) return item;
     }
     return nullptr;
 }
@@ -71,7 +65,7 @@ void Menu::select(MenuItem* item) {
 }
 
 bool Menu::touchBegan(Touch* touch) {
-    if (tracking_ || !enabled_ || !shownInTree()) return false;
+    if (tracking_ || !enabled_ || !isShownInTree()) return false;
     MenuItem* item = itemAt(touch);
     if (!item) return false;
     tracking_ = true;

@@ -38,9 +38,8 @@ private:
     void touchMoved(Touch* touch);
     void touchEnded(Touch* touch);
     void touchCancelled();
-    // The front-most enabled, visible item under the touch, or null.
+    // The front-most enabled item under the touch that can be seen, or null.
     MenuItem* itemAt(const Touch* touch) const;
-    bool shownInTree() const;
     void select(MenuItem* item);
 
     RefPtr<EventListenerTouchOneByOne> listener_;

@@ -74,6 +74,12 @@ void Node::setIgnoreAnchorPointForPosition(bool ignore) { ignoreAnchor_ = ignore
 
 // Both fold from the root down, rounding at each level exactly as visit()
 // does, so that what is reported is what is drawn.
+bool Node::isShownInTree() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->visible_ || n->scaleX_ == 0 || n->scaleY_ == 0) return false;
+    return getDisplayedOpacity() > 0;
+}
+
 uint8_t Node::getDisplayedOpacity() const {
     const unsigned inherited = parent_ ? parent_->getDisplayedOpacity() : 255;
     return uint8_t(unsigned(opacity_) * inherited / 255);

@@ -51,6 +51,10 @@ public:
 
     void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
+    // Whether the node can be seen at all: it and every ancestor visible and
+    // not scaled to nothing, and its cascaded opacity above 0. What cannot be
+    // seen takes no touch.
+    bool isShownInTree() const;
 
     // Opacity 0..255 and colour; both cascade to the children.
     virtual void setOpacity(uint8_t o) { opacity_ = o; }

@@ -124,12 +124,14 @@ bool LevelUp::onTouchBegan(Touch* touch, Event*) {
     const Vec2 world = Director::getInstance()->getOpenGLView()->viewToDesign(touch->getLocationInView());
     const Vec2 p = bgNode->convertToNodeSpace(world);
     playEffect("sounds/selection.mp3", false);
-    // The first box hit wins: home, then refresh, then next.
-    if (homeButton && homeButton->getBoundingBox().containsPoint(p)) {
+    // The first box hit wins: home, then refresh, then next. A button that
+    // cannot be seen takes no touch.
+    auto hit = [p](const Node* b) { return b && b->isShownInTree() && b->getBoundingBox().containsPoint(p); };
+    if (hit(homeButton)) {
         leave(SceneId::GamePlaySceneSelection);
-    } else if (refreshButton && refreshButton->getBoundingBox().containsPoint(p)) {
+    } else if (hit(refreshButton)) {
         leave(SceneOrder::byNumber(sceneNumber));
-    } else if (nextButton && nextButton->getBoundingBox().containsPoint(p)) {
+    } else if (hit(nextButton)) {
         leave(SceneOrder::byNumber(sceneNumber + 1));
     }
     return false;

@@ -201,12 +201,12 @@ bool MainMenu::onTouchBegan(Touch* touch, Event*) {
     if (!isSceneTouchEnable()) return false;
     const Vec2 p = layerPoint(touch);
     lookAt(p);
-    if (moreFunButton->getBoundingBox().containsPoint(p)) {
+    if (moreFunButton->isShownInTree() && moreFunButton->getBoundingBox().containsPoint(p)) {
         stopAllEffect();
         playEffect(kSelectionSound, false);
         if (Application* app = Application::getInstance()) app->openURL(kMoreGamesUrl);
     }
-    if (playButton->getBoundingBox().containsPoint(p)) {
+    if (playButton->isShownInTree() && playButton->getBoundingBox().containsPoint(p)) {
         playPressed();
         return false;
     }

@@ -35,7 +35,9 @@ bool isBackKey(EventKeyboard::KeyCode code) {
     return code == Key::KEY_BACK || code == Key::KEY_ESCAPE || code == Key::KEY_BACKSPACE;
 }
 
-bool inside(const Node* button, Vec2 p) { return button && button->getBoundingBox().containsPoint(p); }
+bool inside(const Node* button, Vec2 p) {
+    return button && button->isShownInTree() && button->getBoundingBox().containsPoint(p);
+}
 
 } // namespace
 

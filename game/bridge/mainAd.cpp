@@ -34,7 +34,7 @@ constexpr int kKeyboardPriority = 3;
 constexpr Vec2 kTileCells[4] = {{0, 0}, {kTileCell, 0}, {0, kTileCell}, {kTileCell, kTileCell}};
 
 bool hit(const Node* node, Vec2 world) {
-    if (!node || !node->isVisible() || !node->getParent()) return false;
+    if (!node || !node->isShownInTree() || !node->getParent()) return false;
     return node->getBoundingBox().containsPoint(node->getParent()->convertToNodeSpace(world));
 }
 

@@ -388,11 +388,13 @@ void TaskFrame::touchBegan(Vec2 p, int touch) {
     }
     girl_.lookAt(scene_, p);
 
-    if (Node* back = find("back"); back && box(back).containsPoint(p)) {
+    // A button that cannot be seen (scaled to nothing once the task is
+    // complete, hidden or faded out) takes no touch.
+    if (Node* back = find("back"); back && back->isShownInTree() && box(back).containsPoint(p)) {
         back->stopAllActions();
         leaveTo(SceneMove::Back, false);
     }
-    if (Node* next = find("next"); next && box(next).containsPoint(p)) {
+    if (Node* next = find("next"); next && next->isShownInTree() && box(next).containsPoint(p)) {
         next->stopAllActions();
         leaveTo(SceneMove::Next, true);
     }

@@ -92,6 +92,9 @@ TEST_F(ButtonTest, SwitchedOffOrHiddenButtonsLetTouchesThrough) {
         {"enabled", [this](bool on) { button_->setEnabled(on); }},
         {"touch enabled", [this](bool on) { button_->setTouchEnabled(on); }},
         {"parent visible", [this](bool on) { menu_->getChildByName("panel")->setVisible(on); }},
+        {"not scaled to nothing", [this](bool on) { button_->setScale(on ? 1 : 0); }},
+        {"opaque", [this](bool on) { button_->setOpacity(on ? 255 : 0); }},
+        {"parent opaque", [this](bool on) { menu_->getChildByName("panel")->setOpacity(on ? 255 : 0); }},
     };
     for (const auto& [label, set] : switches) {
         SCOPED_TRACE(label);

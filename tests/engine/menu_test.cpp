@@ -134,6 +134,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Disabling{"ItemDisabled", [](Menu*, MenuItemImage* item) { item->setEnabled(false); }},
                       Disabling{"MenuDisabled", [](Menu* menu, MenuItemImage*) { menu->setEnabled(false); }},
                       Disabling{"ItemHidden", [](Menu*, MenuItemImage* item) { item->setVisible(false); }},
+                      // A box scaled to nothing is all edge: it must not count as hit.
+                      Disabling{"ItemScaledToNothing", [](Menu*, MenuItemImage* item) { item->setScale(0); }},
+                      Disabling{"ItemSquashedFlat", [](Menu*, MenuItemImage* item) { item->setScaleY(0); }},
+                      Disabling{"ItemTransparent", [](Menu*, MenuItemImage* item) { item->setOpacity(0); }},
+                      Disabling{"MenuTransparent", [](Menu* menu, MenuItemImage*) { menu->setOpacity(0); }},
+                      Disabling{"ParentTransparent",
+                                [](Menu* menu, MenuItemImage*) {
+                                    Node* holder = Node::create();
+                                    menu->getParent()->addChild(holder, 5);
+                                    menu->removeFromParentAndCleanup(false);
+                                    holder->addChild(menu);
+                                    holder->setOpacity(0);
+                                }},
                       Disabling{"ParentHidden",
                                 [](Menu* menu, MenuItemImage*) {
                                     Node* holder = Node::create();

@@ -274,6 +274,38 @@ TEST_F(NodeTest, FadedOutContainerHidesWhatItHolds) {
     EXPECT_EQ(drawnIds(root), std::vector<int>{3});
 }
 
+
+TEST_F(NodeTest, WhatCannotBeSeenAnywhereUpTheTreeIsNotShownAndItsCollapsedBoxHoldsNoPoint) {
+    const std::vector<std::pair<const char*, std::function<void(Node*, Node*)>>> hides = {
+        {"hidden", [](Node* n, Node*) { n->setVisible(false); }},
+        {"parent hidden", [](Node*, Node* p) { p->setVisible(false); }},
+        {"scaled to nothing", [](Node* n, Node*) { n->setScale(0); }},
+        {"parent squashed flat", [](Node*, Node* p) { p->setScaleX(0); }},
+        {"transparent", [](Node* n, Node*) { n->setOpacity(0); }},
+        {"parent transparent", [](Node*, Node* p) { p->setOpacity(0); }},
+    };
+    for (const auto& [label, hide] : hides) {
+        SCOPED_TRACE(label);
+        Node* parent = Node::create();
+        Node* n = Node::create();
+        n->setContentSize({40, 20});
+        n->setPosition(100, 100);
+        parent->addChild(n);
+        EXPECT_TRUE(n->isShownInTree());
+        hide(n, parent);
+        EXPECT_FALSE(n->isShownInTree());
+    }
+    // A box scaled to nothing is a point, and a point is no place to touch.
+    Node* n = Node::create();
+    n->setContentSize({40, 20});
+    n->setAnchorPoint({0.5f, 0.5f});
+    n->setPosition(260, 580);
+    EXPECT_TRUE(n->getBoundingBox().containsPoint({260, 580}));
+    EXPECT_TRUE(n->getBoundingBox().containsPoint({280, 590})) << "edges count";
+    n->setScale(0);
+    EXPECT_FALSE(n->getBoundingBox().containsPoint({260, 580}));
+    EXPECT_FALSE(Rect(10, 10, 0, 30).containsPoint({10, 20})) << "a line has no inside";
+}
 // ---- Drawing order --------------------------------------------------------
 
 TEST_F(NodeTest, VisitDrawsByGlobalZThenLocalZThenArrival) {

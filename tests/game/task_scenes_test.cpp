@@ -1,7 +1,8 @@
 // What every task scene does for the screen and the ads, whatever its own
 // steps: it fits itself under a known banner when it is built, shows the
 // loading overlay and asks for an interstitial when it is entered, and places
-// its sound button. One row per task scene; a scene not built yet is skipped.
+// its sound button; once complete, its vanished back and next buttons take no
+// touch. One row per task scene; a scene not built yet is skipped.
 #include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -97,6 +98,26 @@ TEST_P(TaskSceneMustShow, PlacesItsSoundButton) {
     EXPECT_EQ(button->getPosition(), layer->frame().info().soundButtonAt);
     ASSERT_NE(layer->getSoundMenu(), nullptr);
     EXPECT_EQ(layer->getSoundMenu()->getParent(), layer);
+}
+
+TEST_P(TaskSceneMustShow, OnceCompleteItsVanishedBackAndNextButtonsTakeNoTouch) {
+    TaskScene* layer = enter();
+    ASSERT_NE(layer, nullptr);
+    session.wait(pastLoadingOverlay());
+    TaskFrame& frame = layer->frame();
+    for (int i = 0; i < frame.stepCount(); ++i) frame.setReady(i, false); // the chain is done
+    frame.complete();
+    const std::string name = SceneOrder::className(GetParam());
+    for (const char* key : {"back", "next"}) {
+        SCOPED_TRACE(key);
+        Node* button = frame.node(key);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->getScale(), 0.0f);
+        // The exact point where the button stood: its box has collapsed onto it.
+        session.tap(button->getPosition());
+        session.wait(0.7);
+        EXPECT_EQ(session.runningSceneName(), name) << "the scene was left before its popup";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, TaskSceneMustShow, ::testing::ValuesIn(kTaskScenes),
