@@ -1,5 +1,7 @@
 #include "runner/HeadlessSession.h"
 
+#include "runner/DataFolder.h"
+
 #include "engine/audio/AudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
@@ -69,8 +71,7 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
         dataDir_ = makeTempDir();
         ownsDataDir_ = true;
     }
-    std::error_code ec;
-    fs::create_directories(dataDir_, ec);
+    dataDir_ = DataFolder::prepare(dataDir_);
 
     FileUtils& files = FileUtils::instance();
     files.setAssetsRoot(options_.assetsDir.empty() ? defaultAssets() : options_.assetsDir);

@@ -1,5 +1,6 @@
 // The lustrafel program: the desktop game in a window, or the headless runner.
 #include "runner/CommandLine.h"
+#include "runner/DataFolder.h"
 #include "runner/HeadlessSession.h"
 #include "runner/InputRecorder.h"
 #include "runner/Monkey.h"
@@ -162,7 +163,7 @@ int runWindow(const CommandLine& cl) {
     setUpWindowLog(cl);
     engine::FileUtils& files = engine::FileUtils::instance();
     files.setAssetsRoot(cl.packDir());
-    if (!cl.dataDir.empty()) files.setWritablePath(cl.dataDir);
+    files.setWritablePath(DataFolder::prepare(cl.dataDir.empty() ? files.getWritablePath() : cl.dataDir));
     // The seed is always known, so that a recording can name it.
     const uint32_t seed = cl.seedGiven ? cl.seed : uint32_t(std::random_device{}());
     engine::Random::instance().seed(seed);

@@ -2,14 +2,20 @@
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
+#include "engine/content/FileUtils.h"
 #include "engine/net/HttpTransfer.h"
 #include "engine/net/NetworkWorkers.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -39,12 +45,41 @@ bool writeAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// The partial file of a download: "<destination>.part-<pid>-XXXXXX", made
+// new by mkostemp (never through a link); the writer's process id tells a
+// later start whether the writer is gone.
+constexpr std::string_view kPartialMark = ".part-";
+// Partials named before the writer's id was in the name ("<destination>.part-XXXXXX")
+// are taken as left over once untouched this long: far beyond any download's time-out.
+constexpr auto kUnnamedWriterAge = std::chrono::minutes(10);
+
+std::string partialTemplate(const std::string& destination) {
+    return destination + std::string(kPartialMark) + std::to_string(::getpid()) + "-XXXXXX";
+}
+
+bool isSuffixChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// A partial's writer: its process id (> 0), 0 for a partial that names none,
+// -1 when `name` is no partial.
+long partialWriter(std::string_view name) {
+    const size_t mark = name.rfind(kPartialMark);
+    if (mark == std::string_view::npos || mark == 0) return -1;
+    const std::string_view rest = name.substr(mark + kPartialMark.size());
+    auto suffix = [](std::string_view s) { return s.size() == 6 && std::all_of(s.begin(), s.end(), isSuffixChar); };
+    if (suffix(rest)) return 0;
+    const size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || !suffix(rest.substr(dash + 1))) return -1;
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + dash, pid);
+    return ec == std::errc() && end == rest.data() + dash && pid > 0 ? pid : -1;
+}
+
 // Fetches one unit into a temporary file beside its destination and renames it
 // into place when it arrived whole. Answers the outcome; no partial file stays.
 Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const HttpTransfer::Limits& limits,
                   const NetworkWorkers::Context& context, const HttpTransfer::Progress& progress) {
     Outcome out{unit, batch, false, {}};
-    std::string tmpl = unit.storagePath + ".part-XXXXXX";
+    std::string tmpl = partialTemplate(unit.storagePath);
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0) {
         out.error = systemError("cannot write " + unit.storagePath);
@@ -79,6 +114,27 @@ Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const Http
 }
 
 } // namespace
+
+int Downloader::removeLeftoverPartials(const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const long writer = partialWriter(entry.path().filename().string());
+        std::error_code st;
+        if (writer < 0 || entry.symlink_status(st).type() == fs::file_type::directory) continue;
+        if (writer > 0 && !FileUtils::writerIsGone(writer)) continue;
+        if (writer == 0) {
+            const auto changed = fs::last_write_time(entry.path(), st);
+            if (st || fs::file_time_type::clock::now() - changed < kUnnamedWriterAge) continue;
+        }
+        if (fs::remove(entry.path(), st)) {
+            ++removed;
+            log("removed %s, left by a download that did not finish", entry.path().c_str());
+        }
+    }
+    return removed;
+}
 
 Downloader::Downloader()
     : alive_(std::make_shared<int>(0)), cancel_(std::make_shared<std::atomic<bool>>(false)) {}

@@ -49,6 +49,11 @@ public:
     // Stops every transfer of this downloader; their callbacks do not run.
     void cancelAll();
 
+    // A download cut off by a kill leaves its partial file beside the
+    // destination: removes those in `dir` whose writing process is gone
+    // (logged). Answers how many.
+    static int removeLeftoverPartials(const std::string& dir);
+
 private:
     void startUnit(const DownloadUnit& unit, const std::string& batchName);
 

@@ -3,6 +3,7 @@
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/content/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
@@ -12,8 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace engine;
 
@@ -185,4 +191,89 @@ TEST(RunnerProgram, AskedToTheHeadlessPlatformReportsTheInterstitialClosedAtOnce
     EXPECT_NEAR(closedAt({}), 6.0, 0.1);
     EXPECT_NEAR(closedAt({"--answer-interstitial"}), 2.0, 0.1);
     EXPECT_EQ(runProgram({"--answer-interstitial"}).status, 2) << "a window answers so by itself";
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A process id that is surely gone: a child that ended and was reaped.
+pid_t goneProcess() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+fs::path scratchFolder() {
+    std::string tmpl = (fs::temp_directory_path() / "data-folder-test-XXXXXX").string();
+    EXPECT_NE(::mkdtemp(tmpl.data()), nullptr);
+    return tmpl;
+}
+
+} // namespace
+
+// A start clears the data folder of what killed writers left behind (a
+// capture's or the settings' temporary file, a partial download), and only
+// of those whose writer is gone; everything else stays.
+TEST(DataFolder, AStartRemovesLeftoversWhoseWriterIsGone) {
+    const fs::path dir = scratchFolder();
+    const std::string gone = std::to_string(goneProcess()), live = std::to_string(::getppid());
+    struct Case {
+        std::string name;
+        bool removed;
+        bool old = false; // last written an hour ago
+    };
+    const Case cases[] = {
+        {"GalleryImageName.png.tmp" + gone, true},
+        {"GalleryImageName.png.tmp" + live, false},   // another live process may be writing it
+        {"UserDefault.json.tmp" + gone, true},
+        {"exitImage.png.part-" + gone + "-a1B2c3", true},
+        {"adImage.png.part-" + live + "-a1B2c3", false},
+        {"newImage.png.part-Xy12Zw", true, true},     // named before the writer's id was in the name: by age
+        {"newImage.png.part-Qr34St", false},          // ... a fresh one may still be written
+        {"exitImage.png.part-" + gone + "-a1B2", false}, // not a name we make
+        {"exitImage.png", false},
+        {"GalleryImageName.png", false},
+        {"UserDefault.json.corrupt-1", false},
+        {"notes.tmp", false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(dir / c.name) << "half";
+        if (c.old) fs::last_write_time(dir / c.name, fs::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    fs::create_directory(dir / ("folder.tmp" + gone)); // a folder is never removed
+
+    HeadlessSession::Options o;
+    o.dataDir = dir.string();
+    {
+        HeadlessSession session(o);
+        for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
+        EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp" + gone)));
+        size_t logged = 0;
+        for (const std::string& line : session.events("log")) logged += line.rfind("removed " + dir.string(), 0) == 0;
+        EXPECT_EQ(logged, 4u);
+    }
+    fs::remove_all(dir);
+}
+
+// A relative data folder is made absolute at start, so that the path of a
+// file saved there (a downloaded picture's stored path) is found again.
+TEST(DataFolder, ARelativeDataFolderIsMadeAbsolute) {
+    const fs::path dir = scratchFolder();
+    const fs::path before = fs::current_path();
+    fs::current_path(dir);
+    HeadlessSession::Options o;
+    o.dataDir = "data/./here/";
+    {
+        HeadlessSession session(o);
+        EXPECT_EQ(session.dataDir(), (dir / "data/here").string());
+        EXPECT_EQ(FileUtils::instance().getWritablePath(), (dir / "data/here/").string());
+        fs::current_path(before);
+        // From another working folder the saved file is still the same.
+        EXPECT_TRUE(session.shot(FileUtils::instance().getWritablePath() + "x.png"));
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir / "data/here/x.png"));
+    fs::current_path(before);
+    fs::remove_all(dir);
 }

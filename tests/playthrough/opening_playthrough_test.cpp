@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -162,6 +165,29 @@ wait 1
     ASSERT_TRUE(prepared && shown);
     EXPECT_NEAR(*shown - *prepared, 0.2, 0.04);
     expectCleanRun(events);
+}
+
+// A data folder named relative to the working folder still shows the
+// downloaded pictures: their stored paths are absolute, not looked up in the
+// content pack, where the panels would find nothing and stay plain.
+TEST(OpeningWithAFeed, ARelativeDataFolderStillShowsTheDownloadedPictures) {
+    FeedServer server;
+    server.serveGoodFeed();
+    const std::string scriptFile = writeTempFile("opening-relative.script", "await-scene MainMenu 8\nwait 1.5\ndump\n");
+    const std::string trace = writeTempFile("opening-relative.trace", "");
+    const std::string relative = "relative-data-" + std::to_string(::getpid());
+    const auto run = runProgram({"--headless", "--strict-assets", "--assets", assetsDir(), "--promo-server",
+                                 server.base(), "--data-dir", relative, "--script", scriptFile, "--trace", trace});
+    const std::string absolute = (std::filesystem::current_path() / relative).string();
+    std::filesystem::remove_all(relative);
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto events = readTraceFile(trace);
+    EXPECT_TRUE(firstEventTime(events, "set", "adImagePath \"" + absolute + "/adImage.png\""));
+    bool shown = false;
+    for (const TraceEvent& e : events)
+        shown |= e.kind == "dump" && e.details.rfind("ad tex=" + absolute + "/adImage.png", 0) == 0 &&
+                 e.details.find("visible=1") != std::string::npos;
+    EXPECT_TRUE(shown) << "the promotion panel does not show the downloaded picture";
 }
 
 } // namespace
