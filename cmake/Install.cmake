@@ -1,8 +1,15 @@
 # Installing the desktop game (`cmake --install`) and its Debian package
-# (`cpack -G DEB`, see scripts/package.sh): the program in bin/, the content
-# pack in share/lustrafel/, the menu entry, the icon at the usual sizes and
-# the AppStream metadata.
+# (`cpack -G DEB`, see scripts/package.sh): the program in games/ (where
+# Debian puts games; the users' PATH has it), the content pack in
+# share/lustrafel/, the menu entry, the icon at the usual sizes, the AppStream
+# metadata, the manual page lustrafel(6) made from --help, and the package's
+# copyright, changelog and lintian overrides in packaging/debian/.
 include(GNUInstallDirs)
+
+set(LUSTRAFEL_PROGRAM_DIR games)
+# The release's date, for the metadata, the changelog and the manual page.
+set(LUSTRAFEL_RELEASE_DATE 2026-12-24)
+set(LUSTRAFEL_RELEASE_DATE_RFC2822 "Thu, 24 Dec 2026 12:00:00 +0000")
 
 set(LUSTRAFEL_APP_ID com.zentrova.Lustrafel)
 set(LUSTRAFEL_WEBSITE "https://lustrafel.invalid" CACHE STRING
@@ -12,13 +19,13 @@ set(LUSTRAFEL_PACK_DIR ${CMAKE_INSTALL_DATADIR}/lustrafel)
 
 # The program finds the installed pack relative to its own folder, so a
 # DESTDIR or any prefix works.
-file(RELATIVE_PATH pack_from_program /prefix/${CMAKE_INSTALL_BINDIR} /prefix/${LUSTRAFEL_PACK_DIR})
+file(RELATIVE_PATH pack_from_program /prefix/${LUSTRAFEL_PROGRAM_DIR} /prefix/${LUSTRAFEL_PACK_DIR})
 target_compile_definitions(lustrafel_runner PRIVATE LUSTRAFEL_PACK_FROM_PROGRAM="${pack_from_program}")
 
 set(packaging ${CMAKE_SOURCE_DIR}/packaging)
 configure_file(${packaging}/${LUSTRAFEL_APP_ID}.metainfo.xml.in ${LUSTRAFEL_APP_ID}.metainfo.xml @ONLY)
 
-install(TARGETS lustrafel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS lustrafel RUNTIME DESTINATION ${LUSTRAFEL_PROGRAM_DIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${LUSTRAFEL_PACK_DIR})
 install(FILES ${packaging}/${LUSTRAFEL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${CMAKE_BINARY_DIR}/${LUSTRAFEL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
@@ -28,9 +35,33 @@ install(DIRECTORY ${packaging}/icons/hicolor DESTINATION ${CMAKE_INSTALL_DATADIR
 install(FILES ${packaging}/privacy.html DESTINATION ${LUSTRAFEL_PACK_DIR})
 configure_file(${packaging}/privacy.html ${CMAKE_BINARY_DIR}/privacy.html COPYONLY)
 
+set(LUSTRAFEL_MAINTAINER "Zentrova <games@zentrova.invalid>" CACHE STRING "The Debian package's maintainer")
+
+# The manual page is the program's own --help, so the two cannot drift; the
+# changelog's entry carries the build's version. Both are compressed as
+# Debian wants them (gzip -9n: no name or time inside, the same bytes every build).
+configure_file(${packaging}/debian/changelog.in ${CMAKE_BINARY_DIR}/changelog @ONLY)
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/lustrafel.6.gz
+  COMMAND ${Python3_EXECUTABLE} ${packaging}/help-to-man.py $<TARGET_FILE:lustrafel> ${PROJECT_VERSION}
+          ${LUSTRAFEL_RELEASE_DATE} ${CMAKE_BINARY_DIR}/lustrafel.6.gz
+  DEPENDS lustrafel ${packaging}/help-to-man.py
+  COMMENT "Writing the manual page lustrafel(6) from --help")
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/changelog.gz
+  COMMAND gzip -9nkf changelog
+  DEPENDS ${CMAKE_BINARY_DIR}/changelog
+  WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+add_custom_target(lustrafel_docs ALL DEPENDS ${CMAKE_BINARY_DIR}/lustrafel.6.gz ${CMAKE_BINARY_DIR}/changelog.gz)
+install(FILES ${CMAKE_BINARY_DIR}/lustrafel.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${packaging}/debian/copyright ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/lustrafel)
+install(FILES ${packaging}/debian/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME lustrafel)
+
 set(CPACK_PACKAGE_NAME lustrafel)
 set(CPACK_PACKAGE_VENDOR Zentrova)
-set(LUSTRAFEL_MAINTAINER "Zentrova <games@zentrova.invalid>" CACHE STRING "The Debian package's maintainer")
 set(CPACK_PACKAGE_CONTACT ${LUSTRAFEL_MAINTAINER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Clean up a ballroom, then decorate it and take a photo")
 set(CPACK_PACKAGE_DESCRIPTION

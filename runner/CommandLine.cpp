@@ -17,6 +17,78 @@ const char* CommandLine::usage() {
            "                 [--renderer auto|opengl|software] [--help] [--version]\n";
 }
 
+// The whole help, of which the manual page lustrafel(6) is made at build
+// time (packaging/help-to-man.py), so the two say the same. Sections are a
+// line ending in ':'; an entry is a term, two blanks or more, and its text.
+const char* CommandLine::helpText() {
+    static const std::string text = std::string(usage()) + R"(
+Lustrafel is a game for young children: they clean up a ballroom in five
+little tasks (the hall, the cake table, the wall, the dining table and the
+garden), then decorate it and take a photo, which is saved in the pictures
+folder. The mouse is the finger, Escape or Backspace the back key, F11
+switches full screen. Anything that leaves the game (a store page, a web
+page) first asks a grown-up a question. Without --headless the game opens
+in a window; with it, it plays a script on a virtual clock and writes a
+trace of what happened, for tests.
+
+Options:
+  --headless              no window and no audio device; the game runs on a
+                          virtual clock
+  --script FILE           the headless script to play
+  --trace FILE            where the trace of observable events goes (- for
+                          standard output); in a window too, on the frame clock
+  --seed N                seeds the pseudo-random source (headless default 1)
+  --data-dir DIR          the writable folder for the settings and the photo;
+                          default ~/.local/share/lustrafel
+  --assets DIR            the content pack; default the installed one
+  --start SCENE           starts at a scene class, e.g. GamePlaySceneHall
+  --window WxH            the window's (or the headless view's) size in
+                          pixels, default 960x640
+  --fullscreen            starts the window in full screen
+  --stretch               the game fills the window whatever its shape
+                          instead of keeping its 3:2 shape
+  --renderer NAME         auto, opengl or software: what draws the window
+  --mute                  no audio device for the window
+  --ads                   shows stand-ins for the phone's banner and
+                          interstitial adverts (off by default)
+  --promo-server URL      the promotion server's address; none by default,
+                          and then nothing is sent over the network
+  --privacy-page URL      what the privacy notice's link opens when no
+                          promotion server is set; default the page shipped
+                          with the game
+  --strict-assets         a missing content file ends the run with status 3
+  --record FILE           writes what the window's player did as a headless
+                          script that plays the session again
+  --verbose               the window game shows every log line on the
+                          terminal, not only warnings and errors
+  --quit-after S          closes the window after S seconds
+  --max-frames N          closes the window after N frames
+  --monkey SECONDS        headless random play for this many game seconds
+  --answer-interstitial   headless: the interstitial is reported closed at
+                          once, as in the window without --ads
+  --help                  shows this help
+  --version               shows the version
+
+Files:
+  ~/.local/share/lustrafel
+                          the settings and the last photo taken
+                          ($XDG_DATA_HOME/lustrafel)
+  ~/.local/state/lustrafel/log/lustrafel.log
+                          the window game's log ($XDG_STATE_HOME); renamed
+                          .1 at 1 MiB, three older files kept
+  ~/Pictures              where saved photos go (the pictures folder of
+                          xdg-user-dirs)
+
+Exit status:
+  0                       the game or the script ran to its end
+  1                       no window could be opened, or a headless
+                          await-scene did not see its scene in time
+  2                       bad usage, or a script that cannot be read
+  3                       a missing content file under --strict-assets
+)";
+    return text.c_str();
+}
+
 namespace {
 
 bool parseUnsigned(const std::string& s, unsigned long long max, unsigned long long& out) {

@@ -45,4 +45,6 @@ struct CommandLine {
     // False with a message in `error` for an unknown flag or a bad value.
     bool parse(const std::vector<std::string>& args, std::string& error);
     static const char* usage();
+    // The usage, what the program is, every option, its files and exit statuses.
+    static const char* helpText();
 };

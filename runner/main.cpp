@@ -249,7 +249,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (cl.help) {
-        std::printf("%s", CommandLine::usage());
+        std::printf("%s", CommandLine::helpText());
         return 0;
     }
     if (cl.version) {

@@ -14,7 +14,7 @@ packages=(
   xvfb xauth xdotool
   fonts-dejavu-core
   default-jdk-headless
-  desktop-file-utils appstream dpkg-dev file
+  desktop-file-utils appstream dpkg-dev file lintian man-db python3
 )
 content_packages=(python3 python3-pil python3-numpy festival festvox-us-slt-hts sox libsox-fmt-mp3 lame
   fonts-comic-neue pocketsphinx pocketsphinx-en-us)

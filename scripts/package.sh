@@ -9,7 +9,7 @@ scripts/install-deps.sh
 
 out=build/package
 cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DLUSTRAFEL_TESTS=OFF -DLUSTRAFEL_BENCH=OFF >/dev/null
-cmake --build "$out" -j "$(nproc)" --target lustrafel
+cmake --build "$out" -j "$(nproc)" --target lustrafel lustrafel_docs
 rm -f "$out"/lustrafel_*.deb
 (cd "$out" && cpack -G DEB >/dev/null)
 deb=$(ls "$out"/lustrafel_*.deb)

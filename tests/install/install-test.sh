@@ -14,9 +14,11 @@ root=$scratch/root
 fail() { echo "install-test: $*" >&2; exit 1; }
 
 DESTDIR=$root cmake --install "$build" --prefix /usr >/dev/null
-program=$root/usr/bin/lustrafel
+program=$root/usr/games/lustrafel
 share=$root/usr/share
-for f in "$program" "$share/lustrafel/LICENSE" "$share/lustrafel/privacy.html" "$share/applications/$id.desktop" "$share/metainfo/$id.metainfo.xml"; do
+for f in "$program" "$share/lustrafel/LICENSE" "$share/lustrafel/privacy.html" "$share/applications/$id.desktop" \
+         "$share/metainfo/$id.metainfo.xml" "$share/man/man6/lustrafel.6.gz" "$share/doc/lustrafel/copyright" \
+         "$share/doc/lustrafel/changelog.gz"; do
   [[ -e $f ]] || fail "missing ${f#"$root"}"
 done
 for size in 16 24 32 48 64 128 256 512; do
@@ -27,6 +29,20 @@ done
 desktop-file-validate "$share/applications/$id.desktop" || fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >"$scratch/appstream.log" 2>&1 ||
   { cat "$scratch/appstream.log" >&2; fail "the metadata is not valid"; }
+
+# Found by its name on a user's PATH (Debian's has /usr/games), and its
+# manual page renders and says the same as its --help.
+version=$(env PATH="/usr/local/bin:/usr/bin:/bin:$root/usr/local/games:$root/usr/games" lustrafel --version) ||
+  fail "lustrafel is not found on a PATH with /usr/games"
+[[ $version == "lustrafel "[0-9]* ]] || fail "--version printed '$version'"
+MANWIDTH=200 man -l "$share/man/man6/lustrafel.6.gz" >"$scratch/man.txt" 2>"$scratch/man.err" ||
+  { cat "$scratch/man.err" >&2; fail "the manual page does not render"; }
+[[ ! -s $scratch/man.err ]] || { cat "$scratch/man.err" >&2; fail "the manual page renders with complaints"; }
+grep -q "^LUSTRAFEL(6)" "$scratch/man.txt" || fail "the manual page is not lustrafel(6)"
+grep -qF "${version#lustrafel }" "$scratch/man.txt" || fail "the manual page does not carry the version ${version#lustrafel }"
+for option in $("$program" --help | sed -n 's/^  \(--[a-z-]*\).*/\1/p'); do
+  grep -qF -- "$option" "$scratch/man.txt" || fail "the manual page lacks $option"
+done
 
 snapshot() { (cd "$root" && find . -type f -print0 | sort -z | xargs -0 md5sum); }
 snapshot >"$scratch/before"
