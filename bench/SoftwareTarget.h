@@ -1,6 +1,7 @@
 #pragma once
-// A 960 x 640 surface drawn by SDL's software renderer: where the benchmarks
-// draw the running scene's frame, as the headless back end draws a capture.
+// A surface (960 x 640 unless told) drawn by SDL's software renderer: where
+// the benchmarks draw the running scene's frame, as the headless back end
+// draws a capture.
 #include "engine/platform/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/RenderQueue.h"
@@ -10,10 +11,11 @@
 #include <memory>
 
 struct SoftwareTarget {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 960, 640, 32, SDL_PIXELFORMAT_ARGB8888);
-    std::unique_ptr<engine::SdlRenderer> renderer =
-        std::make_unique<engine::SdlRenderer>(SDL_CreateSoftwareRenderer(surface));
-    SoftwareTarget() = default;
+    SDL_Surface* surface;
+    std::unique_ptr<engine::SdlRenderer> renderer;
+    explicit SoftwareTarget(int width = 960, int height = 640)
+        : surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888)),
+          renderer(std::make_unique<engine::SdlRenderer>(SDL_CreateSoftwareRenderer(surface))) {}
     SoftwareTarget(const SoftwareTarget&) = delete;
     SoftwareTarget& operator=(const SoftwareTarget&) = delete;
     ~SoftwareTarget() {

@@ -1,28 +1,36 @@
 // The task scenes, one row each: the cost of building and entering a scene
-// and drawing its first frame, also as a ratio to decoding the same pictures
-// alone in the same run, and of one frame (steps and drawing) while the
-// scene's particles (a tool's sparkle, lit candles) and the completion burst run, in SDL's software renderer at
-// 960 x 640 (the median of seven runs).
+// and drawing its first frame, and of one frame (steps and drawing) while the
+// scene's particles (a tool's sparkle, lit candles) and the completion burst
+// run, in SDL's software renderer at 960 x 640 (the median of seven runs).
+// The first frame is timed in the main thread's CPU time (steady on a loaded
+// machine; pictures decoded on other threads are counted apart, as
+// worker_cpu_ms) and set against decoding every picture that frame drew
+// (each one the renderer took in) with the fastest decoder at hand that is
+// not the engine's own: stb_image when it is installed, else SDL_image.
 #include "engine/content/Texture2D.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/ParticleSystemQuad.h"
-#include "engine/scene/ProgressTimer.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
 #include "game/app/GameScenes.h"
 #include "game/app/SceneOrder.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <benchmark/benchmark.h>
+#ifdef LUSTRAFEL_BENCH_STB
+#include <stb/stb_image.h>
+#endif
+#include <ctime>
+#include <sys/resource.h>
 
 #include "SoftwareTarget.h"
 
+#include <algorithm>
 #include <array>
-#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -63,15 +71,42 @@ TaskScene* runningTask() {
     return s && !s->getChildren().empty() ? dynamic_cast<TaskScene*>(s->getChildren().front()) : nullptr;
 }
 
-// Every picture file the running scene shows.
-std::set<std::string> pictures(const Node* n, std::set<std::string> out = {}) {
-    const Texture2D* t = nullptr;
-    if (auto* s = dynamic_cast<const Sprite*>(n)) t = s->getTexture();
-    else if (auto* p = dynamic_cast<const ParticleSystemQuad*>(n)) t = p->getTexture();
-    else if (auto* b = dynamic_cast<const ProgressTimer*>(n); b && b->getSprite()) t = b->getSprite()->getTexture();
-    if (t && !t->getPath().empty()) out.insert(t->getPath());
-    for (const Node* c : n->getChildren()) out = pictures(c, std::move(out));
+// Every picture file the last frame drew: the textures of its quads that the
+// renderer took in (it passes over quads that are transparent or off screen).
+std::set<std::string> drawnPictures() {
+    RenderQueue queue;
+    Director::getInstance()->collectFrame(queue);
+    std::set<std::string> out;
+    for (const Quad& q : queue.quads())
+        if (q.texture && q.texture->backendHandle() && !q.texture->getPath().empty()) out.insert(q.texture->getPath());
     return out;
+}
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+// Decodes the file into RGBA with the reference decoder; its decoded bytes.
+size_t referenceDecode(const std::string& path) {
+#ifdef LUSTRAFEL_BENCH_STB
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
+    stbi_image_free(pixels);
+    return pixels ? size_t(w) * h * 4 : 0;
+#else
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    const size_t bytes = loaded ? size_t(loaded->w) * loaded->h * 4 : 0;
+    SDL_FreeSurface(loaded);
+    return bytes;
+#endif
 }
 
 // A headless run with the game's scenes; null (the benchmark skipped) when the row's scene does not exist yet.
@@ -83,34 +118,41 @@ std::unique_ptr<HeadlessSession> startSession(benchmark::State& state, const Tas
     return nullptr;
 }
 
-double seconds(std::chrono::steady_clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 void BuildEnterFirstFrame(benchmark::State& state, TaskBenchRow row) {
-    double sceneTime = 0, decodeTime = 0;
-    size_t files = 0;
+    double sceneCpu = 0, workerCpu = 0, referenceCpu = 0;
+    size_t files = 0, bytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto session = startSession(state, row);
         if (!session) return;
         SoftwareTarget target;
         state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
+        const double cpu0 = threadCpuSeconds(), process0 = processCpuSeconds();
         session->runScene(SceneOrder::create(row.scene));
         session->frames(1); // entered
         target.draw();
-        sceneTime += seconds(std::chrono::steady_clock::now() - start);
+        const double cpu = threadCpuSeconds() - cpu0;
+        sceneCpu += cpu;
+        workerCpu += std::max(0.0, processCpuSeconds() - process0 - cpu);
         state.PauseTiming();
-        // The same pictures, decoded alone.
-        const auto shown = pictures(Director::getInstance()->getRunningScene());
-        files = shown.size();
-        const auto decodeStart = std::chrono::steady_clock::now();
-        for (const std::string& path : shown) RefPtr<Texture2D> decoded(Texture2D::createWithImageFile(path));
-        decodeTime += seconds(std::chrono::steady_clock::now() - decodeStart);
+        // The same pictures, decoded alone by the reference decoder.
+        const std::set<std::string> drawn = drawnPictures();
+        files = drawn.size();
+        bytes = 0;
+        const double decode0 = threadCpuSeconds();
+        for (const std::string& path : drawn) bytes += referenceDecode(path);
+        referenceCpu += threadCpuSeconds() - decode0;
         session.reset();
         state.ResumeTiming();
     }
+    const double runs = double(state.iterations());
+    state.counters["first_frame_cpu_ms"] = 1000 * sceneCpu / runs;
+    state.counters["worker_cpu_ms"] = 1000 * workerCpu / runs;
     state.counters["pictures"] = double(files);
-    state.counters["vs_decode"] = decodeTime > 0 ? sceneTime / decodeTime : 0;
+    state.counters["picture_MB"] = double(bytes) / (1 << 20);
+    state.counters["ref_decode_cpu_ms"] = 1000 * referenceCpu / runs;
+    state.counters["vs_ref_decode"] = referenceCpu > 0 ? sceneCpu / referenceCpu : 0;
 }
 
 void FrameWithParticles(benchmark::State& state, TaskBenchRow row) {
