@@ -108,13 +108,18 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
     scaled->setScale(2.5f);
     scaled->setFlippedX(true);
     scene_->addChild(scaled);
+    // Opaque and only scaled: SDL's own bilinear stretch makes its copy.
+    Sprite* plain = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
+    plain->setPosition(500, 100);
+    plain->setScale(1.5f);
+    scene_->addChild(plain);
 
     for (int f = 1; f <= 3; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
         const SdlRenderer::Stats& stats = frame();
         // SDL's own copies on the first frame; copies made on the second, reused on the third.
-        EXPECT_EQ(stats.madeCopies, f == 1 ? 0u : 2u);
-        EXPECT_EQ(stats.copiesMade, f == 2 ? 2u : 0u);
+        EXPECT_EQ(stats.madeCopies, f == 1 ? 0u : 3u);
+        EXPECT_EQ(stats.copiesMade, f == 2 ? 3u : 0u);
         EXPECT_EQ(stats.triangleQuads, 0u);
         EXPECT_FALSE(stats.cleared) << "the blue layer covers the surface";
         for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}}) EXPECT_TRUE(near(at(turned, p), kRed)) << p.x << "," << p.y;
@@ -126,6 +131,10 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
         EXPECT_TRUE(near(at(scaled, {35, 10}), kGreen));
         EXPECT_TRUE(near(at(scaled, {-2, 10}), kBlue));
         EXPECT_TRUE(near(at(scaled, {42, 10}), kBlue));
+        EXPECT_TRUE(near(at(plain, {5, 10}), kRed));
+        EXPECT_TRUE(near(at(plain, {35, 10}), kGreen));
+        EXPECT_TRUE(near(at(plain, {41, 10}), kBlue));
+        EXPECT_TRUE(near(at(plain, {10, -1}), kBlue));
         EXPECT_TRUE(near(pixel(10, 500), kBorder));
         EXPECT_TRUE(near(pixel(1910, 20), kBorder));
     }

@@ -11,16 +11,17 @@ struct Premultiplied {
     float a = 0, r = 0, g = 0, b = 0;
 };
 
+// Channels premultiplied by alpha, alpha from 0 to 1.
 Premultiplied premultiply(uint32_t p) {
-    const float a = float(p >> 24) / 255.0f;
+    const float a = float(p >> 24) * (1.0f / 255.0f);
     return {a, float((p >> 16) & 255) * a, float((p >> 8) & 255) * a, float(p & 255) * a};
 }
 
 uint32_t straight(const Premultiplied& p) {
-    const float a = std::clamp(p.a, 0.0f, 1.0f);
-    if (a <= 0.5f / 255.0f) return 0;
-    auto channel = [a](float v) { return uint32_t(std::clamp(std::lround(v / a), 0L, 255L)); };
-    return uint32_t(std::lround(a * 255.0f)) << 24 | channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b);
+    if (p.a <= 0.5f / 255.0f) return 0;
+    const float a = std::min(p.a, 1.0f), inv = 1.0f / a;
+    auto channel = [inv](float v) { return uint32_t(std::min(v * inv + 0.5f, 255.0f)); };
+    return uint32_t(a * 255.0f + 0.5f) << 24 | channel(p.r) << 16 | channel(p.g) << 8 | channel(p.b);
 }
 
 // For each output pixel along one axis: the source pixels it takes and their weights.

@@ -351,7 +351,7 @@ bool SdlRenderer::coversSurface(const Quad& q, const Mapping& m) {
     return textureFor(q.texture, opaque) && (opaque || q.blend == BlendMode::None);
 }
 
-SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key, bool eager) {
+SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key) {
     auto it = uploads_->textures.find(texture);
     if (it == uploads_->textures.end() || key.width <= 0 || key.height <= 0) return nullptr;
     std::vector<Derived>& copies = it->second.derived;
@@ -368,8 +368,15 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
         found = &copies.back();
     }
     found->lastFrame = frame_;
-    if ((!eager && !askedBefore) || buildSeconds_ >= kCopyBudgetSeconds || uploads_->derivedBytes >= kCopyBytesLimit)
+    if (!askedBefore || buildSeconds_ >= kCopyBudgetSeconds || uploads_->derivedBytes >= kCopyBytesLimit)
         return nullptr;
+
+    // A copy that would not fit in what is left of the frame's time waits
+    // for a frame with time to spare (the first copy of a frame always goes).
+    const bool linear = it->second.opaque && key.centiDegrees == 0 && key.flip == SDL_FLIP_NONE;
+    double& perPixel = linear ? linearSecondsPerPixel_ : resampledSecondsPerPixel_;
+    const double pixelCount = double(key.width) * key.height * (key.centiDegrees ? 1.5 : 1.0);
+    if (buildSeconds_ > 0 && buildSeconds_ + perPixel * pixelCount > kCopyBudgetSeconds) return nullptr;
 
     const double start = now();
     void* pixels = nullptr;
@@ -377,9 +384,22 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
     SDL_Texture* made = nullptr;
     if (SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
         const SDL_Rect& s = key.src;
-        ArgbImage image = PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h,
-                                                  key.width, key.height, key.flip & SDL_FLIP_HORIZONTAL,
-                                                  key.flip & SDL_FLIP_VERTICAL);
+        ArgbImage image;
+        if (linear) {
+            // An opaque picture scaled: SDL's own bilinear stretch (no alpha to bleed).
+            image.width = key.width;
+            image.height = key.height;
+            image.pixels.resize(size_t(key.width) * key.height);
+            std::unique_ptr<SDL_Surface, SurfaceDeleter> from(
+                SDL_CreateRGBSurfaceWithFormatFrom(pixels, s.x + s.w, s.y + s.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
+            std::unique_ptr<SDL_Surface, SurfaceDeleter> to(SDL_CreateRGBSurfaceWithFormatFrom(
+                image.pixels.data(), key.width, key.height, 32, key.width * 4, SDL_PIXELFORMAT_ARGB8888));
+            SDL_Rect src = s;
+            if (!from || !to || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) image = ArgbImage{};
+        } else {
+            image = PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h, key.width,
+                                            key.height, key.flip & SDL_FLIP_HORIZONTAL, key.flip & SDL_FLIP_VERTICAL);
+        }
         SDL_UnlockTexture(source);
         if (key.centiDegrees != 0) image = PictureResampler::turn(image, key.centiDegrees / 100.0);
         if (!image.pixels.empty()) {
@@ -395,7 +415,10 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
             }
         }
     }
-    buildSeconds_ += now() - start;
+    const double spent = now() - start;
+    buildSeconds_ += spent;
+    // What a pixel costs, followed smoothly.
+    perPixel = perPixel <= 0 ? spent / pixelCount : 0.7 * perPixel + 0.3 * spent / pixelCount;
     found->texture = made;
     if (made) ++stats_.copiesMade;
     return made;
@@ -419,6 +442,7 @@ void SdlRenderer::forgetUnusedCopies() {
 bool SdlRenderer::prepare(const RenderQueue& queue, Size designSize, const Rect& surface, double budgetSeconds) {
     if (!renderer_) return true;
     const double start = now();
+    buildSeconds_ = 0; // the time here is the caller's budget
     const Mapping m = mappingFor(designSize, surface, outputSize());
     for (const Quad& q : queue.quads()) {
         if (now() - start >= budgetSeconds) return false;
@@ -453,8 +477,8 @@ bool SdlRenderer::prepare(const RenderQueue& queue, Size designSize, const Rect&
             key.height = roundi(p.lj * h);
             key.centiDegrees = int(std::lround(double(angle) * 18000.0 / M_PI));
         }
-        buildSeconds_ = 0; // the budget here is the caller's
-        if (!derivedCopy(q.texture, tex, key, true) && uploads_->derivedBytes >= kCopyBytesLimit) return true;
+        // Made once it has been asked for on two frames running, as when drawn.
+        if (!derivedCopy(q.texture, tex, key) && uploads_->derivedBytes >= kCopyBytesLimit) return true;
     }
     return true;
 }
@@ -542,12 +566,12 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
             key.width = copyDst.w;
             key.height = copyDst.h;
             if (key.width != src.w || key.height != src.h || flip != SDL_FLIP_NONE)
-                copy = derivedCopy(q.texture, tex, key, false);
+                copy = derivedCopy(q.texture, tex, key);
         } else if (q.blend != BlendMode::None) {
             key.width = roundi(li * w);
             key.height = roundi(lj * h);
             key.centiDegrees = int(std::lround(double(angle) * 18000.0 / M_PI));
-            copy = derivedCopy(q.texture, tex, key, false);
+            copy = derivedCopy(q.texture, tex, key);
             if (copy) {
                 int cw = 0, ch = 0;
                 SDL_QueryTexture(copy, nullptr, nullptr, &cw, &ch);

@@ -91,10 +91,10 @@ private:
     bool place(const Quad& q, const Mapping& m, Placed& p) const;
     bool coversSurface(const Quad& q, const Mapping& m);
     void drawQuad(const Quad& q, const Mapping& m);
-    // The copy of `texture` made for that key, made now when `eager` or when the
-    // same copy was asked for on the previous frame, within the frame's budget;
-    // null while there is none.
-    SDL_Texture* derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key, bool eager);
+    // The copy of `texture` made for that key, made now when the same copy
+    // was asked for on the previous frame, within the frame's budget; null
+    // while there is none.
+    SDL_Texture* derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key);
     void forgetUnusedCopies();
     // The stage for a design area of that size; null when it cannot be made.
     SDL_Texture* stageFor(Size designSize);
@@ -110,6 +110,7 @@ private:
     Rect captureArea_;             // empty: the whole target
     unsigned frame_ = 0;
     double buildSeconds_ = 0;      // spent making copies in this frame
+    double linearSecondsPerPixel_ = 0, resampledSecondsPerPixel_ = 0; // what making a copy has cost
     std::shared_ptr<Uploads> uploads_;
     Stats stats_;
 };

@@ -15,6 +15,8 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <cmath>
 #include <string>
 
@@ -25,6 +27,9 @@ namespace {
 constexpr double kLongestNap = 0.004;
 
 double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+// How long before a frame is shown its work starts.
+constexpr double kFrameLeadSeconds = 0.012;
 
 } // namespace
 
@@ -146,26 +151,31 @@ int SdlWindowPlatform::loop() {
             continue;
         }
         const double interval = d->getAnimationInterval() > 0 ? d->getAnimationInterval() : 1.0 / 60;
+        // `deadline` is when the next frame is shown; its work starts a
+        // little before, so that a frame that takes longer than most is
+        // still shown on time and frames follow each other evenly.
+        const double lead = std::min(kFrameLeadSeconds, interval / 2);
         if (resync_) {
-            deadline = now;
+            deadline = now + lead;
             resync_ = false;
         }
-        if (now < deadline) {
+        if (now < deadline - lead) {
             // Short naps: the events are taken (and stamped) close to when
             // they happened, which the finger's move rate is counted by.
-            SDL_Delay(Uint32(std::min({interval, deadline - now, kLongestNap}) * 1000));
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min({interval, deadline - lead - now, kLongestNap})));
             continue;
         }
         // The frame sees the finger where it is, when its turn has come.
         deliverHeldMove(true);
         // Each frame advances the game by one interval, as in headless runs.
         if (options_.beforeFrame) options_.beforeFrame();
+        renderer_->setPresentTime(deadline);
         d->mainLoop(interval);
         ++frames;
-        if (options_.afterFrame) options_.afterFrame();
+        if (options_.afterFrame) options_.afterFrame(renderer_->lastShownTime());
         if (d->isEnded() || (options_.maxFrames > 0 && frames >= options_.maxFrames)) break;
         // A slow frame does not make the following ones run in a burst.
-        deadline = std::max(deadline + interval, seconds() - interval);
+        deadline = std::max(deadline + interval, seconds() + lead - interval);
     }
     d->end();
     return 0;

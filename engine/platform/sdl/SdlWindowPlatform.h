@@ -52,7 +52,8 @@ struct WindowOptions {
     std::function<void()> beforeLaunch;                  // called once the window is up, before the game starts
     std::function<void()> beforeFrame;                   // called before each frame runs
     std::function<void(const WindowInput&)> onInput;     // called before the game gets the input
-    std::function<void()> afterFrame;                    // called after each frame is shown
+    // Called after each frame with when it was shown (SDL's performance counter, in seconds).
+    std::function<void(double shownAt)> afterFrame;
 };
 
 class SdlWindowPlatform {

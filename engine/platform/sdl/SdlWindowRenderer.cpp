@@ -7,6 +7,10 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 namespace engine {
 
 namespace {
@@ -43,7 +47,11 @@ void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
         for (const ScreenCaptureRequest& r : due) completeCapture(r, renderer_.savePng(r.fullPath));
     }
     renderer_.drawFrame(queue, design, surface_);
+    const double wait = presentAt_ - double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(std::min(wait, 0.1)));
+    presentAt_ = 0;
     SDL_RenderPresent(renderer_.sdlRenderer());
+    shownAt_ = double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
     prepareIncoming(design);
 }
 

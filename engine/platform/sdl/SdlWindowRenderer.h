@@ -28,6 +28,12 @@ public:
     void setSurface(const Rect& surface);
     const Rect& surface() const { return surface_; }
     SdlRenderer& renderer() { return renderer_; }
+    // The next frame is shown no earlier than this (SDL's performance
+    // counter, in seconds; 0: at once), so that frames are shown evenly
+    // whatever each one took to draw.
+    void setPresentTime(double seconds) { presentAt_ = seconds; }
+    // When the last frame was shown (the same clock).
+    double lastShownTime() const { return shownAt_; }
 
     // Time after a shown frame that may go to readying an incoming scene's pictures.
     static constexpr double kPrepareBudgetSeconds = 0.008;
@@ -37,6 +43,7 @@ private:
 
     SdlRenderer renderer_;
     Rect surface_;
+    double presentAt_ = 0, shownAt_ = 0;
     std::vector<ScreenCaptureRequest> pending_;
 };
 
