@@ -350,6 +350,11 @@ def main():
             print("error:", e, file=sys.stderr)
         sys.exit(1)
     if a.check:
+        errors = layout_check.check(m, a.layout, pack=os.path.abspath(a.out))
+        for e in errors:
+            print("error:", e, file=sys.stderr)
+        if errors:
+            sys.exit(1)
         print("manifest and playability table are consistent")
         return
 
@@ -413,6 +418,12 @@ def main():
     with open(a.stamps, "w") as f:
         json.dump(stamps, f, indent=0, sort_keys=True)
     print("wrote %d of %d files into %s" % (len(todo), len(jobs), out))
+    # what is drawn where: streams, covered areas, screen edges, label sizes
+    errors = layout_check.check(m, a.layout, pack=out)
+    for e in errors:
+        print("error:", e, file=sys.stderr)
+    if errors:
+        sys.exit(1)
     # the rebuilt sounds (or all, when asked) are listened to: a voice line the
     # recogniser cannot make out or a sound out of the pack's loudness stops here
     heard = None if a.check_sounds else {j[2]["name"] for j in sound_jobs}

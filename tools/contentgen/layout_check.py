@@ -14,11 +14,32 @@ A box is one of:
                                                                   ("iconbox": where its pictogram is drawn)
   {"scene": FILE, "at": [x, y], "node": "a/b", "frame": 0}      a node of a scene file
   {"rect": [x0, y0, x1, y1]}
+
+Some checks look at what is drawn, not only at the boxes: they read the
+pictures of the written pack (a pixel counts as drawn when its alpha is over
+ALPHA_DRAWN) and place them like the boxes above (rotation is not applied):
+  lands    the drawn part of a (a falling stream) ends inside b (the
+           container's mouth): its lowest drawn row lies in b, and it
+           reaches no lower than b's bottom
+  clear    no drawn pixel of a lies on a drawn pixel of b (a picture that
+           must not cover another's area), up to "allow" pixels; a plain
+           rect b is a thing drawn into a background, drawn all over
+  hollow   a has no drawn pixel inside b shrunk by "edge" (an outline drawn
+           over a placed picture is a thin edge, nothing inside)
+  uncut    the drawn part of a keeps "margin" (default 3) from the screen's
+           edges: nothing is cut by the screen's edge unless meant to
+and every word drawn as a label into a picture (an entry's "label") must be
+at least LABEL_MIN design units high, its letters measured from the top of
+the tallest to the foot of the lowest, at the scale the picture is shown
+("labelScale" in the table gives the few pictures shown smaller than drawn).
 """
 import json
 import os
 
 DESIGN = (0.0, 0.0, 960.0, 640.0)
+ALPHA_DRAWN = 40
+LABEL_MIN = 14.0
+PIXEL_CHECKS = ("lands", "clear", "hollow", "uncut")
 
 
 class Rect:
@@ -131,19 +152,134 @@ def box(m, spec, sizes, scenes):
     return Rect(x - ax * w * s, y - ay * h * s, x + (1 - ax) * w * s, y + (1 - ay) * h * s)
 
 
-def evaluate(m, checks):
+def _texture_of(spec, scenes):
+    if "tex" in spec:
+        return spec["tex"]
+    if "scene" in spec:
+        node = scenes[spec["scene"]]["root"]
+        for part in spec.get("node", "").split("/") if spec.get("node") else []:
+            node = next(c for c in node.get("children", []) if c.get("name") == part)
+        return node.get("texture")
+    return None
+
+
+class Drawn:
+    """The drawn pixels of a placed picture, one mask pixel per design unit
+    (row 0 at the top of its box)."""
+
+    def __init__(self, rect, mask):
+        self.rect, self.mask = rect, mask
+
+    def bbox(self):
+        b = self.mask.getbbox()
+        if not b:
+            return None
+        l, t, r, bt = b
+        return Rect(self.rect.x0 + l, self.rect.y1 - bt, self.rect.x0 + r, self.rect.y1 - t)
+
+    def crop(self, r):
+        """The mask's part under the design rect r (which lies inside self.rect)."""
+        return self.mask.crop((int(round(r.x0 - self.rect.x0)), int(round(self.rect.y1 - r.y1)),
+                               int(round(r.x1 - self.rect.x0)), int(round(self.rect.y1 - r.y0))))
+
+
+def _drawn(m, spec, rect, sizes, scenes, pack, cache):
+    from PIL import Image
+    name = _texture_of(spec, scenes)
+    if name is None:
+        raise KeyError("%r draws no picture" % spec)
+    entry = next((e for e in m["textures"] if e["name"] == name), None)
+    if entry is None:
+        raise KeyError(name)
+    if name not in cache:
+        with Image.open(os.path.join(pack, entry["path"])) as im:
+            cache[name] = im.convert("RGBA").getchannel("A").point(lambda v: 255 if v > ALPHA_DRAWN else 0)
+    mask = cache[name]
+    if "area" in spec:  # the box is a part of the picture: take that part of the mask
+        w, h = sizes[name]
+        if spec["area"] == "iconbox":
+            u0, v0, u1, v1 = entry["iconbox"]
+            px = (u0 * w, v0 * h, u1 * w, v1 * h)
+        else:
+            px = entry["areas"][spec["area"]]
+        mask = mask.crop(tuple(int(round(v)) for v in px))
+    size = (max(1, int(round(rect.x1 - rect.x0))), max(1, int(round(rect.y1 - rect.y0))))
+    if mask.size != size:
+        mask = mask.resize(size, Image.NEAREST)
+    return Drawn(rect, mask)
+
+
+def _overlap_count(da, db, inner=None):
+    """Pixels drawn in both (db may be None: then every pixel of inner counts)."""
+    from PIL import ImageChops
+    r = da.rect if inner is None else inner
+    if db is not None:
+        r = Rect(max(da.rect.x0, db.rect.x0), max(da.rect.y0, db.rect.y0),
+                 min(da.rect.x1, db.rect.x1), min(da.rect.y1, db.rect.y1))
+    else:
+        r = Rect(max(da.rect.x0, r.x0), max(da.rect.y0, r.y0), min(da.rect.x1, r.x1), min(da.rect.y1, r.y1))
+    if r.x1 - r.x0 < 1 or r.y1 - r.y0 < 1 or not da.rect.intersects(r):
+        return 0
+    ma = da.crop(r)
+    both = ma if db is None else ImageChops.multiply(ma, db.crop(r).resize(ma.size))
+    return sum(1 for v in both.getdata() if v)
+
+
+def label_heights(m, table):
+    """[(picture name, word, height in design units)] of every drawn label."""
+    import pictures
+    scale = table.get("labelScale", {})
+    out = []
+    for e in m["textures"]:
+        if not e.get("label") or e.get("kind") == "thumb":
+            continue
+        for word, height in pictures.texts(e):
+            out.append((e["name"], word, height * scale.get(e["name"], 1.0)))
+    return out
+
+
+def evaluate(m, checks, pack=None):
+    """Checks every row; with pack=None the rows that look at drawn pixels are
+    left out (they need the written pictures)."""
     sizes = _sizes(m)
     scenes = {s["name"]: s for s in m["scenes"]}
     design = Rect(*DESIGN)
     results = []
+    cache = {}
     for c in checks:
+        t = c["type"]
+        if t in PIXEL_CHECKS and pack is None:
+            continue
         try:
             a = box(m, c["a"], sizes, scenes)
             b = box(m, c["b"], sizes, scenes) if "b" in c else None
+            if t in PIXEL_CHECKS:
+                da = _drawn(m, c["a"], a, sizes, scenes, pack, cache)
+                # a plain rect b (a thing drawn into a background) counts as drawn all over
+                db = _drawn(m, c["b"], b, sizes, scenes, pack, cache) if t == "clear" and "rect" not in c["b"] else None
         except (KeyError, StopIteration) as ex:
             results.append((c, False, "unknown content %s" % ex))
             continue
-        t = c["type"]
+        if t == "lands":
+            d = da.bbox()
+            ok = d is not None and b.y0 <= d.y0 <= b.y1 and b.x0 <= d.x0 and d.x1 <= b.x1
+            results.append((c, ok, "drawn=%r container=%r" % (d, b)))
+            continue
+        if t == "clear":
+            n = _overlap_count(da, db) if db is not None else _overlap_count(da, None, b)
+            results.append((c, n <= c.get("allow", 0), "%d pixels drawn over each other; a=%r b=%r" % (n, a, b)))
+            continue
+        if t == "hollow":
+            e = c.get("edge", 4)
+            n = _overlap_count(da, None, b.grow(-e, -e))
+            results.append((c, n == 0, "%d pixels drawn inside %r" % (n, b.grow(-e, -e))))
+            continue
+        if t == "uncut":
+            d = da.bbox()
+            mg = c.get("margin", 3)
+            ok = d is None or design.grow(-mg, -mg).contains(d)
+            results.append((c, ok, "drawn=%r" % d))
+            continue
         if t == "apart":
             ok = not a.intersects(b)
         elif t == "overlap":
@@ -164,27 +300,48 @@ def evaluate(m, checks):
     return results
 
 
-def check(m, path):
+def check(m, path, pack=None):
+    """The failed checks of the table at path; with a pack also those that
+    look at the drawn pictures, and the labels' size."""
     if not os.path.exists(path):
         return []
     with open(path, encoding="utf-8") as f:
         table = json.load(f)
     errs = []
-    for c, ok, detail in evaluate(m, table["checks"]):
+    for c, ok, detail in evaluate(m, table["checks"], pack):
         if not ok:
             errs.append("playability: [%s] %s (%s): %s" % (c.get("scene", "?"), c["what"], c["type"], detail))
+    if pack is not None:
+        for name, word, height in label_heights(m, table):
+            if height < LABEL_MIN:
+                errs.append("playability: the label %r of %s is %.1f high, under %.0f" % (word, name, height, LABEL_MIN))
     return errs
 
 
 if __name__ == "__main__":
+    import argparse
     import sys
     here = os.path.dirname(os.path.abspath(__file__))
-    with open(os.path.join(here, "manifest.json"), encoding="utf-8") as f:
+    sys.path.insert(0, here)
+    ap = argparse.ArgumentParser(description="prints every playability check")
+    ap.add_argument("--pack", default=os.path.join(os.path.dirname(os.path.dirname(here)), "assets"),
+                    help="the written pack whose pictures the pixel checks read")
+    ap.add_argument("--failed", action="store_true", help="print only what fails")
+    ap.add_argument("--manifest", default=os.path.join(here, "manifest.json"))
+    ap.add_argument("--layout", default=os.path.join(here, "playability.json"))
+    a = ap.parse_args()
+    with open(a.manifest, encoding="utf-8") as f:
         man = json.load(f)
-    with open(os.path.join(here, "playability.json"), encoding="utf-8") as f:
+    with open(a.layout, encoding="utf-8") as f:
         tab = json.load(f)
     bad = 0
-    for c, ok, detail in evaluate(man, tab["checks"]):
-        print("%s [%s] %s: %s" % ("ok  " if ok else "FAIL", c.get("scene", "?"), c["what"], detail))
+    for c, ok, detail in evaluate(man, tab["checks"], a.pack):
+        if not (ok and a.failed):
+            print("%s [%s] %s: %s" % ("ok  " if ok else "FAIL", c.get("scene", "?"), c["what"], detail))
+        bad += not ok
+    for name, word, height in label_heights(man, tab):
+        ok = height >= LABEL_MIN
+        if not (ok and a.failed):
+            print("%s [labels] %r of %s: %.1f high" % ("ok  " if ok else "FAIL", word, name, height))
         bad += not ok
     sys.exit(1 if bad else 0)

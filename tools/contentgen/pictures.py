@@ -63,6 +63,7 @@ class Pen:
         self.w, self.h = w, h
         self.img = Image.new("RGBA", (w * SS, h * SS), (0, 0, 0, 0))
         self.d = ImageDraw.Draw(self.img)
+        self.texts = []  # (text, height of its letters in picture pixels), for the label-size check
 
     def _b(self, box):
         x0, y0, x1, y1 = box
@@ -150,6 +151,8 @@ class Pen:
 
     def text(self, xy, s, px, fill="#ffffff", stroke="#3a2a4a", sw=None, anchor="mm"):
         f = font(px * SS)
+        l, t, r, b = self.d.textbbox((0, 0), s, font=f, anchor="mm")
+        self.texts.append((s, (b - t) / SS))
         sw = max(1, int(px / 9)) if sw is None else sw
         fc, sc = rgb(fill), (rgb(stroke) if stroke else None)
         self._paint([fc, sc], lambda d: d.text((xy[0] * SS, xy[1] * SS), s, font=f, fill=fc, anchor=anchor,
@@ -650,7 +653,11 @@ def icon_cementbag(p, box, c, e):
     p.poly([P(0.12, 0.1), P(0.88, 0.1), P(0.95, 0.95), P(0.05, 0.95)], fill=c, outline=OUT, width=lw)
     p.poly([P(0.12, 0.1), P(0.3, 0.0), P(0.7, 0.0), P(0.88, 0.1)], fill=shade(c, 0.85), outline=OUT, width=lw)
     p.rect(B(0.2, 0.4, 0.8, 0.7), fill="#ffffff", outline=OUT, width=lw * 0.7)
-    p.text(P(0.5, 0.55), "CEMENT", max(7, w * 0.11), fill="#6b6b6b", stroke=None)
+    # the maker's mark: a little grey brick wall (no word: too small to read)
+    for row, (v0, v1) in enumerate(((0.45, 0.55), (0.55, 0.65))):
+        for k in range(3):
+            u0 = 0.26 + k * 0.16 + (0.08 if row else 0)
+            p.rect(B(u0, v0, min(0.74, u0 + 0.14), v1 - 0.015), fill="#9aa0a8")
 
 
 def icon_tub(p, box, c, e):
@@ -1059,24 +1066,36 @@ def wallpaper(p, box, c, c2, kind="stripes"):
                 p.circle(x, y, 5, fill="#ffd84a")
 
 
-def curtain_drawing(p, box, c, c2, pattern, drape=0.24):
+def curtain_drawing(p, box, c, c2, pattern, drape=0.24, tie=0.55, hem=None):
     """Two drapes tied back at the sides under a valance. `drape` is the width
-    of a drape at the top, as a part of the whole width."""
+    of a drape at the top, as a part of the whole width; `tie` the height of
+    the tie-backs as a part of the whole height; `hem`, when given, the width
+    the drapes fall to below the tie-backs (a curtain tied up high, so that
+    what stands beside the window below stays clear)."""
     x0, y0, x1, y1 = box
     w, h = x1 - x0, y1 - y0
     d = drape
+    low = d * 0.83 if hem is None else hem
     for side in (0, 1):
+        below = [] if hem is None else [h * (tie + 0.06)]  # a tied-up drape falls to its hem at once
         if side == 0:
-            pts = [(x0, y0), (x0 + w * d, y0), (x0 + w * d * 0.66, y0 + h * 0.55), (x0 + w * d * 0.83, y1), (x0, y1)]
+            pts = ([(x0, y0), (x0 + w * d, y0), (x0 + w * d * 0.66, y0 + h * tie)]
+                   + [(x0 + w * low, y0 + v) for v in below] + [(x0 + w * low, y1), (x0, y1)])
         else:
-            pts = [(x1, y0), (x1 - w * d, y0), (x1 - w * d * 0.66, y0 + h * 0.55), (x1 - w * d * 0.83, y1), (x1, y1)]
+            pts = ([(x1, y0), (x1 - w * d, y0), (x1 - w * d * 0.66, y0 + h * tie)]
+                   + [(x1 - w * low, y0 + v) for v in below] + [(x1 - w * low, y1), (x1, y1)])
         p.poly(pts, fill=c, outline=OUT, width=3)
-        for k in range(1, 4):
+        for k in range(1, 4):  # folds, from the top down to the tie-back and on to the hem
             xx = x0 + w * d * 0.25 * k if side == 0 else x1 - w * d * 0.25 * k
-            p.line([(xx, y0 + 10), (xx + (6 if side == 0 else -6), y1 - 10)], fill=shade(c, 0.8), width=4)
+            xt = x0 + w * d * 0.66 * k / 4 if side == 0 else x1 - w * d * 0.66 * k / 4
+            xb = x0 + w * low * k / 4 if side == 0 else x1 - w * low * k / 4
+            p.line([(xx, y0 + 10), (xt, y0 + h * tie)] + [(xb, y0 + v) for v in below] + [(xb, y1 - 10)],
+                   fill=shade(c, 0.8), width=4)
         if pattern != "plain":
             for k in range(6):
                 yy = y0 + h * (0.15 + 0.14 * k)
+                if hem is not None and yy > y0 + h * tie - 12:
+                    break  # the narrow hem below the tie-back carries no pattern
                 xx = x0 + w * d * 0.375 if side == 0 else x1 - w * d * 0.375
                 size = min(1.0, d / 0.24 * 1.6)
                 if pattern == "dots":
@@ -1087,9 +1106,12 @@ def curtain_drawing(p, box, c, c2, pattern, drape=0.24):
                     p.heart(xx, yy, 20 * size, fill=c2)
                 elif pattern == "stripes":
                     p.line([(xx - 30 * size, yy), (xx + 30 * size, yy)], fill=c2, width=6)
-        tie_y = y0 + h * 0.55
+        tie_y = y0 + h * tie
         tx = x0 + w * d * 0.66 if side == 0 else x1 - w * d * 0.66
         half = min(30, w * d * 0.5)
+        if hem is not None:  # the band ties the gathered drape, within it
+            tx = x0 + w * d * 0.36 if side == 0 else x1 - w * d * 0.36
+            half = w * d * 0.36
         p.rect((tx - half, tie_y - 9, tx + half, tie_y + 9), fill=c2, outline=OUT, width=2, r=8)
     # valance across the top
     p.rect((x0, y0, x1, y0 + h * 0.1), fill=shade(c, 0.85), outline=OUT, width=3)
@@ -1109,9 +1131,18 @@ def room_hall(p, w, h, e):
         window(p, (x - 70, 70, x + 70, 290))
         p.rect((x - 90, 60, x - 70, 300), fill="#b83b6b", r=6)
         p.rect((x + 70, 60, x + 90, 300), fill="#b83b6b", r=6)
-    p.rect((380, 300, 580, 390), fill="#c58b54", outline=OUT, width=3, r=10)  # side table
-    p.rect((440, 250, 520, 300), fill="#ff8ad8", outline=OUT, width=3, r=8)  # vase
-    p.circle(480, 240, 26, fill="#ff5a7a")
+    # the side table and its cake: the entry's "cake" area says where the cake
+    # stands (the table under it, on the floor line), low enough that the
+    # chandelier hangs clear above it
+    cx0, cy0, cx1, cy1 = e.get("areas", {}).get("cake", [440, 214, 520, 300])
+    mid = (cx0 + cx1) / 2
+    p.ellipse((mid - 108, cy1 + 57, mid + 108, cy1 + 73), fill=alpha(OUT, 60))  # the table's shadow on the floor
+    p.rect((mid - 100, cy1, mid + 100, cy1 + 65), fill="#c58b54", outline=OUT, width=3, r=10)
+    p.rect((mid - 94, cy1 + 5, mid + 94, cy1 + 13), fill=shade("#c58b54", 1.25), r=4)  # light on its top
+    ch = (cy1 - cy0) * 0.66
+    p.rect((cx0, cy1 - ch, cx1, cy1), fill="#ff8ad8", outline=OUT, width=3, r=8)  # cake
+    p.rect((cx0, cy1 - ch * 0.64, cx1, cy1 - ch * 0.43), fill="#ffffff")
+    p.circle(mid, cy0 + (cy1 - cy0) * 0.18, (cy1 - cy0) * 0.18, fill="#ff5a7a", outline=OUT, width=2)  # its cherry
     tool_panel(p, 72, h)
 
 
@@ -1121,18 +1152,23 @@ def room_cake(p, w, h, e):
     wallpaper(p, (0, 0, w, h * 0.5), wall, shade(wall, 1.18), "diamonds")
     room_floor_planks(p, (0, h * 0.5, w, h), "#c98e58")
     # the long table with its cloth, seen from the front; a coloured cloth, so
-    # that the white and yellow sparkles show on it
-    p.rect((40, 120, 800, 560), fill=cloth, outline=shade(cloth, 0.7), width=5, r=30)
-    for x in range(100, 800, 80):
-        p.line([(x, 126), (x, 498)], fill=shade(cloth, 0.94), width=14)
-    for y in range(170, 500, 80):
-        p.line([(46, y), (794, y)], fill=shade(cloth, 0.94), width=14)
+    # that the white and yellow sparkles show on it. The entry's "cloth" area
+    # says where: right of the chair, which stands on the floor beside it.
+    x0, y0, x1, y1 = e.get("areas", {}).get("cloth", [40, 120, 800, 560])
+    p.rect((x0 + 6, y0 + 10, x1 + 6, y1 + 10), fill=alpha(OUT, 50), r=30)  # its shadow
+    p.rect((x0, y0, x1, y1), fill=cloth, outline=shade(cloth, 0.7), width=5, r=30)
+    for x in range(x0 + 60, x1, 80):
+        p.line([(x, y0 + 6), (x, y1 - 62)], fill=shade(cloth, 0.94), width=14)
+    for y in range(y0 + 50, y1 - 60, 80):
+        p.line([(x0 + 6, y), (x1 - 6, y)], fill=shade(cloth, 0.94), width=14)
+    p.rect((x0 + 8, y0 + 6, x1 - 8, y0 + 22), fill=alpha("#ffffff", 60), r=8)  # light along its top edge
     # a pale lace hem, on which the grey webs below the table show
-    p.rect((40, 500, 800, 560), fill="#f6f1ff", outline=shade(cloth, 0.7), width=4, r=10)
-    for x in range(60, 800, 40):
-        p.line([(x, 506), (x + 10, 556)], fill="#e4dcf7", width=3)
-    # a chair at the left, in front of the table: backrest, seat and legs
+    p.rect((x0, y1 - 60, x1, y1), fill="#f6f1ff", outline=shade(cloth, 0.7), width=4, r=10)
+    for x in range(x0 + 20, x1, 40):
+        p.line([(x, y1 - 54), (x + 10, y1 - 4)], fill="#e4dcf7", width=3)
+    # a chair at the left, on the floor beside the table: backrest, seat and legs
     wood = "#b7724a"
+    p.ellipse((64, 438, 226, 462), fill=alpha(OUT, 60))  # its shadow on the floor
     for x in (92, 186):
         p.rect((x, 380, x + 14, 450), fill=shade(wood, 0.8), outline=OUT, width=3, r=4)  # legs
     p.rect((80, 200, 210, 360), fill=wood, outline=OUT, width=4, r=16)  # backrest
@@ -1216,7 +1252,7 @@ def room_wall(p, w, h, e):
     for x0 in (534, 646):
         p.rect((x0, 354, x0 + 100, 440), fill=shade("#c58b54", 1.12), outline=OUT, width=3, r=8)
         p.circle(x0 + 50, 397, 7, fill="#ffd84a", outline=OUT, width=2)
-    tool_panel(p, 38, h, top=490, bottom=30, width=84)
+    tool_panel(p, 44, h, top=490, bottom=30, width=80)
 
 
 def room_closeup_wall(p, w, h, e):
@@ -1230,11 +1266,21 @@ def room_closeup_wall(p, w, h, e):
             a = i * math.pi / 8
             rr = r.uniform(0.7, 1.0)
             pts.append((cx + math.cos(a) * 70 * rr, cy + math.sin(a) * 48 * rr))
-        p.poly(pts, fill="#7a5236", outline="#4a3020", width=4)
+        # The spot is drawn as it is once filled: a rough grey patch of bare
+        # cement with the old cracks around it. The same wall is shown again
+        # in the paint close-up, where the cement that filled it is gone, so a
+        # brown hole here would come back after the repair.
+        p.poly(pts, fill="#9aa0a8", outline="#6b717a", width=4)
+        inner = [(cx + (x - cx) * 0.62, cy + (y - cy) * 0.62) for x, y in pts]
+        p.poly(inner, fill="#8a9099")
+        for i in range(7):
+            a = r.uniform(0, 2 * math.pi)
+            d0 = r.uniform(0.1, 0.5)
+            p.circle(cx + math.cos(a) * 55 * d0, cy + math.sin(a) * 36 * d0, r.uniform(2, 4), fill="#6b717a")
         for i in range(6):
             a = i * math.pi / 3 + 0.3
-            p.line([(cx + math.cos(a) * 60, cy + math.sin(a) * 40), (cx + math.cos(a) * 100, cy + math.sin(a) * 66)],
-                   fill="#4a3020", width=3)
+            p.line([(cx + math.cos(a) * 62, cy + math.sin(a) * 42), (cx + math.cos(a) * 96, cy + math.sin(a) * 64)],
+                   fill="#a07a5a", width=2.5)
     if e.get("fresh", False):
         # fresh paint: the wall's own colour with a soft wet sheen across it
         sheen = Pen(w, h)
@@ -1320,8 +1366,11 @@ def label_band(p, w, h, label, frac=0.26):
 def kind_button(p, w, h, e):
     c = e.get("color", "#7fd1ff")
     r = min(w, h) * 0.22
-    p.rect((2, 2, w - 2, h - 2), fill=shade(c, 1.55), outline=OUT, width=max(2, w / 32), r=r)
-    p.rect((6, 6, w - 6, h * 0.45), fill=alpha("#ffffff", 90), r=r * 0.8)
+    # "inset": room left free on the left, for a button that stands at the screen's edge
+    x0 = 2 + e.get("inset", 0)
+    p.rect((x0 + 1, 4, w - 1, h - 0.5), fill=alpha(OUT, 70), r=r)  # a soft shadow under it
+    p.rect((x0, 2, w - 2, h - 2), fill=shade(c, 1.55), outline=OUT, width=max(2, w / 32), r=r)
+    p.rect((x0 + 4, 6, w - 6, h * 0.45), fill=alpha("#ffffff", 90), r=r * 0.8)
     has_label = bool(e.get("label"))
     if has_label and w > h * 1.6:
         # a wide button: the picture on the left, the word large beside it
@@ -1329,12 +1378,12 @@ def kind_button(p, w, h, e):
         ICONS[e["icon"]](p, ib, c, e)
         p.text_fit((h * 1.0, h * 0.14, w - h * 0.16, h * 0.86), e["label"], max_px=h * 0.5)
         return
-    ib = (w * 0.14, h * 0.1, w * 0.86, h * (0.62 if has_label else 0.88))
+    ib = (x0 + (w - x0) * 0.12, h * 0.1, w - (w - x0) * 0.14, h * (0.56 if has_label else 0.88))
     ICONS[e["icon"]](p, ib, c, e)
     if has_label:
-        # the word sits inside the outline, clear of the button's edge
-        edge = 2 + max(2, w / 32) + 2
-        p.text_fit((edge, h * 0.62, w - edge, h - edge), e["label"], max_px=h * 0.3)
+        # the word sits inside the outline, clear of the button's edge, big enough to read
+        edge = 2 + max(2, w / 32) + 1.5
+        p.text_fit((x0 + edge - 2, h * 0.56, w - edge, h - edge), e["label"], max_px=max(h * 0.3, 22))
 
 
 def kind_item(p, w, h, e):
@@ -1348,7 +1397,9 @@ def kind_item(p, w, h, e):
     ICONS[e["icon"]](p, ib, c, e)
     if has_label and at:
         bh = h * e.get("labelsize", 0.2)
-        p.text_fit((w * 0.1, h * at[1] - bh / 2, w * 0.9, h * at[1] + bh / 2), e["label"], max_px=bh)
+        # on the pictogram: within its box when the entry gives one
+        lx0, lx1 = (ib[0] + (ib[2] - ib[0]) * 0.08, ib[2] - (ib[2] - ib[0]) * 0.08) if e.get("iconbox") else (w * 0.1, w * 0.9)
+        p.text_fit((lx0, h * at[1] - bh / 2, lx1, h * at[1] + bh / 2), e["label"], max_px=bh)
     elif has_label:
         label_band(p, w, h, e["label"], e.get("labelsize", 0.2))
 
@@ -1502,7 +1553,7 @@ def kind_pattern(p, w, h, e):
 
 def kind_curtain(p, w, h, e):
     curtain_drawing(p, (0, 0, w, h), e.get("color", "#c94f7c"), e.get("color2", "#ffd84a"), e.get("pattern", "plain"),
-                    e.get("drape", 0.24))
+                    e.get("drape", 0.24), e.get("tie", 0.55), e.get("hem"))
 
 
 def kind_flowers(p, w, h, e):
@@ -1574,10 +1625,17 @@ def kind_girl(p, w, h, e):
     P, B, bw, bh = box_map((0, 0, w, h))
     lw = max(2, min(w, h) / 40)
     if part == "body":
-        for u in (0.36, 0.64):  # legs and shoes
-            p.rect(B(u - 0.07, 0.62, u + 0.07, 0.94), fill=skin, outline=OUT, width=lw, r=w * 0.04)
-            p.ellipse(B(u - 0.12, 0.9, u + 0.1, 1.0), fill="#e8323c", outline=OUT, width=lw)
+        # legs and shoes end well above the picture's foot: wherever a scene
+        # puts her, her feet stay on the screen
+        p.ellipse(B(0.16, 0.86, 0.84, 0.92), fill=alpha(OUT, 50))  # her shadow
+        for u in (0.36, 0.64):
+            p.rect(B(u - 0.07, 0.62, u + 0.07, 0.84), fill=skin, outline=OUT, width=lw, r=w * 0.04)
+            p.ellipse(B(u - 0.12, 0.8, u + 0.1, 0.9), fill="#e8323c", outline=OUT, width=lw)
+            p.ellipse(B(u - 0.07, 0.815, u - 0.01, 0.845), fill="#ff9a9a")  # shine on the shoe
         p.poly([P(0.34, 0.02), P(0.66, 0.02), P(0.98, 0.7), P(0.02, 0.7)], fill=dress, outline=OUT, width=lw)
+        # soft shading down one side of the dress, light down the other
+        p.poly([P(0.6, 0.05), P(0.66, 0.03), P(0.96, 0.68), P(0.8, 0.68)], fill=alpha(shade(dress, 0.7), 120))
+        p.poly([P(0.36, 0.05), P(0.42, 0.05), P(0.2, 0.66), P(0.1, 0.66)], fill=alpha("#ffffff", 70))
         p.rect(B(0.3, 0.22, 0.7, 0.3), fill="#ffffff", r=h * 0.02)
         for u in (0.3, 0.5, 0.7):
             p.star(*P(u, 0.52), w * 0.05, fill="#ffffff")
@@ -1610,8 +1668,12 @@ def kind_girl(p, w, h, e):
             p.ellipse(B(u - 0.23, 0.0, u + 0.23, 1.0), fill=skin, outline=OUT, width=lw)
             p.line([P(u - 0.18, 0.55), P(u + 0.18, 0.55)], fill=OUT, width=lw)
     elif part == "mouth":
-        p.ellipse(B(0.05, 0.05, 0.95, 0.95), fill="#c2185b", outline=OUT, width=lw)
-        p.ellipse(B(0.3, 0.45, 0.7, 0.9), fill="#ff8fa3")
+        # a closed, friendly smile at rest: a thin crescent that opens when
+        # the lips animation stretches it while she talks
+        top = [P(0.06 + 0.88 * k / 10, 0.3 + 0.16 * (1 - (2 * k / 10 - 1) ** 2)) for k in range(11)]
+        bottom = [P(0.94 - 0.88 * k / 10, 0.3 + 0.42 * (1 - (2 * (1 - k / 10) - 1) ** 2)) for k in range(11)]
+        p.poly(top + bottom, fill="#c2185b", outline=OUT, width=max(1.2, lw * 0.6))
+        p.ellipse(B(0.36, 0.5, 0.64, 0.7), fill="#ff8fa3")
 
 
 def kind_shapes(p, w, h, e):
@@ -1651,6 +1713,16 @@ KINDS = {k[5:]: v for k, v in dict(globals()).items() if k.startswith("kind_")}
 
 def render(entry, lookup=None):
     """Renders one texture entry (or a sheet frame) to a PIL image of its size."""
+    return draw(entry, lookup).result()
+
+
+def texts(entry, lookup=None):
+    """The words drawn into a picture, each with the height of its letters in
+    picture pixels (from the top of the tallest to the foot of the lowest)."""
+    return draw(entry, lookup).texts
+
+
+def draw(entry, lookup=None):
     w, h = entry["size"]
     p = Pen(w, h)
     kind = entry.get("kind", "item")
@@ -1662,4 +1734,4 @@ def render(entry, lookup=None):
         KINDS[kind](p, w, h, entry)
     if entry.get("shapes") and kind != "shapes":
         kind_shapes(p, w, h, entry)
-    return p.result()
+    return p
