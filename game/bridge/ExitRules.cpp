@@ -33,8 +33,9 @@ std::optional<ExitRules> ExitRules::parse(std::string_view text, std::string* wh
     if (pieces.size() < 4) return fail(why, "fewer than four ids");
     const size_t open = pieces[0].rfind(kIdsOpen);
     if (open == std::string_view::npos) return fail(why, "no <ids> before the first id");
+    // With more than four ids the fourth piece holds only the fourth id
+    // ("</ids>" comes later): a fourth piece without it is taken whole.
     const size_t close = pieces[3].find(kIdsClose);
-    if (close == std::string_view::npos) return fail(why, "no </ids> after the fourth id");
 
     ExitRules r;
     r.ids[0] = StoreLink::trimmed(pieces[0].substr(open + kIdsOpen.size()));
@@ -46,9 +47,9 @@ std::optional<ExitRules> ExitRules::parse(std::string_view text, std::string* wh
 
     const size_t imgOpen = text.find(kImgOpen);
     if (imgOpen == std::string_view::npos) return fail(why, "no <img>");
-    const size_t from = imgOpen + kImgOpen.size();
-    const size_t imgClose = text.find(kImgClose, from);
+    const size_t urlFrom = imgOpen + kImgOpen.size();
+    const size_t imgClose = text.find(kImgClose, urlFrom);
     if (imgClose == std::string_view::npos) return fail(why, "no </img>");
-    r.imageUrl = StoreLink::trimmed(text.substr(from, imgClose - from));
+    r.imageUrl = StoreLink::trimmed(text.substr(urlFrom, imgClose - urlFrom));
     return r;
 }

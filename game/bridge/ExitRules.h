@@ -13,7 +13,8 @@ struct ExitRules {
 
     // Split at "," into at most nine pieces: id 0 is the first piece after its
     // last "<ids>", ids 1 and 2 the next pieces, id 3 the fourth piece before
-    // its first "</ids>"; the address lies between "<img>" and "</img>".
-    // Nullopt (with `why`) when a tag is missing or fewer than four ids are given.
+    // its first "</ids>" (or the whole fourth piece: more than four ids); the
+    // address lies between "<img>" and "</img>". Nullopt (with `why`) when
+    // "<ids>" or an image tag is missing, or fewer than four ids are given.
     static std::optional<ExitRules> parse(std::string_view text, std::string* why = nullptr);
 };

@@ -259,6 +259,19 @@ TEST_F(ExitMenuTest, UnusableExitRulesOrAFailedAnswerGiveThePlainPanel) {
     }
 }
 
+TEST_F(ExitMenuTest, ExitRulesWithMoreThanFourIdsStillGiveThePromotionPanel) {
+    server.serveGoodFeed();
+    start(true);
+    store().setStringForKey(StoredKey::rulesExitMetaResponce,
+                            "<ids>a.b,c.d,e.f,g.h,i.j,k.l</ids><img>http://h/x.png</img>");
+    build();
+    ASSERT_TRUE(exit->isPromotionForm());
+    EXPECT_EQ(exit->getPromoIds(), (std::array<std::string, 4>{"a.b", "c.d", "e.f", "g.h"}));
+    openAtRow(1);
+    session->tap(kTile1);
+    EXPECT_EQ(urls(), std::vector<std::string>{"market://details?id=g.h"});
+}
+
 TEST_F(ExitMenuTest, ATileWhoseIdIsNoPackageIdOpensNothingButStillCloses) {
     server.serveGoodFeed();
     start(true);

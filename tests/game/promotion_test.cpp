@@ -380,9 +380,31 @@ TEST(ExitRulesTest, FourIdsAndTheImageAddressOrNothing) {
     EXPECT_EQ(twice->imageUrl, "http://h/a,b.png");
 
     for (const char* bad : {"", "<ids>a,b,c</ids><img>http://h/x</img>", "a,b,c,d</ids><img>http://h/x</img>",
-                            "<ids>a,b,c,d<img>http://h/x</img>", "<ids>a,b,c,d</ids>", "<ids>a,b,c,d</ids><img>x",
-                            "<ids>a,,c,d</ids><img>http://h/x</img>"})
+                            "<ids>a,b,c,d</ids>",
+                            "<ids>a,b,c,d</ids><img>x", "<ids>a,,c,d</ids><img>http://h/x</img>"})
         EXPECT_FALSE(ExitRules::parse(bad)) << bad;
+}
+
+// The fourth piece loses everything from its first "</ids>", and without one
+// it is taken whole: more than four ids give the first four.
+TEST(ExitRulesTest, AFourthPieceWithoutTheClosingTagIsTakenWhole) {
+    struct Case {
+        const char* rules;
+        std::array<std::string, 4> ids;
+    };
+    const Case cases[] = {
+        {"<ids>a.b,c.d,e.f,g.h,i.j</ids><img>http://h/x</img>", {"a.b", "c.d", "e.f", "g.h"}},
+        {"<ids>a.b,c.d,e.f,g.h,i.j,k.l,m.n,o.p,q.r,s.t</ids><img>http://h/x</img>", {"a.b", "c.d", "e.f", "g.h"}},
+        {"<ids>a.b,c.d,e.f,g.h</ids>,<img>http://h/x</img>", {"a.b", "c.d", "e.f", "g.h"}},
+        {"<ids>a.b,c.d,e.f,g.h<img>http://h/x</img>", {"a.b", "c.d", "e.f", "g.h<img>http://h/x</img>"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rules);
+        const auto r = ExitRules::parse(c.rules);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->ids, c.ids);
+        EXPECT_EQ(r->imageUrl, "http://h/x");
+    }
 }
 
 } // namespace
