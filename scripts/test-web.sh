@@ -8,6 +8,7 @@
 #    another port): the page reaches it with the browser's fetch, and its
 #    trace (the rules asked, the pictures downloaded, the promotion panel on
 #    the main menu) must equal the native trace against the same server;
+#  - a promotion server of picture bombs: refused as natively, the same trace;
 #  - the shipped page takes no promotion server, script or trace address from
 #    its own address;
 #  - offline: the page is loaded once, the network is switched off (and the
@@ -36,9 +37,11 @@ fi
 work=$(mktemp -d)
 server_pid=
 promo_pid=
+bomb_pid=
 cleanup() {
   if [[ -n $server_pid ]]; then kill "$server_pid" 2>/dev/null || true; fi
   if [[ -n $promo_pid ]]; then kill "$promo_pid" 2>/dev/null || true; fi
+  if [[ -n $bomb_pid ]]; then kill "$bomb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -102,6 +105,26 @@ done
 grep -q "adImage.png pos=480,320 .*visible=1" "$work/web-feed.trace" || fail "the promotion panel is not on the page's main menu"
 echo "test-web: with a promotion server on another origin, the page's trace equals the native trace"
 
+# A promotion server of picture bombs (tiny PNGs whose headers claim 40000 x
+# 40000): the page refuses them as the native game does, and goes on.
+bomb_port=$(free_port)
+bomb="http://127.0.0.1:$bomb_port"
+/usr/bin/python3 web/promo_server.py --port "$bomb_port" --bomb --log "$work/bomb.log" >"$work/bomb-server.log" 2>&1 &
+bomb_pid=$!
+await_serving "$work/bomb-server.log"
+build/default/lustrafel --headless --strict-assets --assets assets --promo-server "$bomb" \
+  --data-dir "$work/bomb-data" --script web/test/feed.script --trace "$work/native-bomb.trace"
+if ! browser run "$url" --script web/test/feed.script --strict --promo "$bomb" --data "$work/bomb-data" \
+    --trace "$work/web-bomb.trace" --timeout 300 >"$work/console.txt"; then
+  cat "$work/console.txt"
+  fail "the page did not finish the script with a server of picture bombs"
+fi
+diff -u "$work/native-bomb.trace" "$work/web-bomb.trace" ||
+  fail "with picture bombs, the page's trace differs from the native trace"
+grep -q "GET /img/ad.png" "$work/bomb.log" || fail "the page did not fetch the bomb"
+grep -q " log Promotion: .*adImage.png" "$work/web-bomb.trace" || fail "the page did not refuse the bomb"
+echo "test-web: with picture bombs the page refuses them and plays on to the native trace"
+
 # The game played in the canvas: it must draw and keep running.
 shot() { # name, address, seconds, more options
   local name=$1 address=$2 after=$3
@@ -124,6 +147,7 @@ data_sent=$(awk '$2 == "/lustrafel.data" && $3 == 200 {print $4; exit}' "$work/s
   { cat "$work/site.log"; fail "a file was sent twice in one visit"; }
 shot main-menu-promotion "$url" 14 --hook "{\"promo\": \"$promo\"}"
 shot hall "$url?start=$scene" 18
+shot main-menu-bombs "$url" 14 --hook "{\"promo\": \"$bomb\"}"
 browser shot "$url" "$shots/loading.png" --after 1.5 --slow >/dev/null # the loading card, before the first frame
 shot portrait "$url" 5 --size 640x960
 

@@ -4,14 +4,18 @@ rules, the promotion rules and the three pictures they name (the pictures of
 tests/game/promo/). Every answer lets any page read it (CORS), since the page
 comes from another origin (another port).
 
-  promo_server.py [--port N] [--log FILE]
+  promo_server.py [--port N] [--log FILE] [--bomb]
 
---log appends "METHOD PATH ORIGIN" for every request.
+--log appends "METHOD PATH ORIGIN" for every request; --bomb serves, in place
+of each picture, a PNG of a few hundred bytes whose header claims 40000 x 40000
+pixels (6.4 GB once decoded).
 """
 import argparse
 import http.server
 import os
+import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 PICTURES = os.path.join(HERE, "..", "tests", "game", "promo")
@@ -19,8 +23,18 @@ EXIT_PATH = "/zentrova_extra/universal/back_exit.xml"
 RULES_PATH = "/zentrova_extra/universal/start_universal_landscape.txt"
 
 
-def feed(base):
+def bomb_png(side=40000):
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    header = struct.pack(">IIBBBBB", side, side, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"\0" * 4096, 9))
+            + chunk(b"IEND", b""))
+
+
+def feed(base, bomb=False):
     def picture(name):
+        if bomb:
+            return bomb_png(), "image/png"
         with open(os.path.join(PICTURES, name), "rb") as f:
             return f.read(), "image/png"
     return {
@@ -38,9 +52,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=8081)
     parser.add_argument("--log")
+    parser.add_argument("--bomb", action="store_true")
     args = parser.parse_args()
     base = "http://127.0.0.1:%d" % args.port
-    answers = feed(base)
+    answers = feed(base, args.bomb)
 
     class Handler(http.server.BaseHTTPRequestHandler):
         def note(self):
