@@ -1386,6 +1386,11 @@ def kind_button(p, w, h, e):
         p.text_fit((x0 + edge - 2, h * 0.56, w - edge, h - edge), e["label"], max_px=max(h * 0.3, 22))
 
 
+# things that stand on a floor or a table get a soft shadow under them (faint
+# enough that the checks of what is drawn do not count it)
+GROUNDED = {"tin", "glass", "bin", "binfront", "cake", "plant", "flowerpot", "tub", "cementbag", "chair"}
+
+
 def kind_item(p, w, h, e):
     c = e.get("color", "#ffb400")
     has_label = bool(e.get("label"))
@@ -1394,6 +1399,14 @@ def kind_item(p, w, h, e):
     if e.get("iconbox"):
         u0, v0, u1, v1 = e["iconbox"]
         ib = (w * u0, h * v0, w * u1, h * v1)
+    if e.get("icon") in GROUNDED and not e.get("iconbox"):
+        x0, y0, x1, y1 = ib
+        sh = Pen(w, h)
+        sh.ellipse((x0 + (x1 - x0) * 0.08, y1 - (y1 - y0) * 0.1, x1 - (x1 - x0) * 0.08, min(h, y1 + (y1 - y0) * 0.02)),
+                   fill=alpha(OUT, 34))
+        sh.blur(max(1.0, (x1 - x0) / 40))
+        p.img.alpha_composite(sh.img)
+        p.d = ImageDraw.Draw(p.img)
     ICONS[e["icon"]](p, ib, c, e)
     if has_label and at:
         bh = h * e.get("labelsize", 0.2)
@@ -1655,14 +1668,18 @@ def kind_girl(p, w, h, e):
                fill=hair, outline=OUT, width=lw)
         p.circle(*P(0.22, 0.7), w * 0.07, fill="#ff9fb8")
         p.circle(*P(0.78, 0.7), w * 0.07, fill="#ff9fb8")
+        p.arc(B(0.46, 0.56, 0.54, 0.64), 20, 160, fill=shade(skin, 0.7), width=max(1.5, lw * 0.7))  # a little nose
+        p.ellipse(B(0.2, 0.5, 0.36, 0.62), fill=alpha("#ffffff", 40))  # light on her cheek
         p.star(*P(0.78, 0.14), w * 0.09, fill="#ffd84a", outline=OUT, width=1)
     elif part == "eyes":
         for u in (0.26, 0.74):
             p.ellipse(B(u - 0.22, 0.05, u + 0.22, 0.95), fill="#ffffff", outline=OUT, width=lw)
     elif part == "lens":
         for u in (0.21, 0.79):
-            p.circle(*P(u, 0.5), h * 0.45, fill="#3a2a4a")
-            p.circle(*P(u - 0.04, 0.38), h * 0.14, fill="#ffffff")
+            p.circle(*P(u, 0.5), h * 0.45, fill="#5a3a2a")  # warm brown eyes
+            p.circle(*P(u, 0.52), h * 0.28, fill="#2a1a1a")
+            p.circle(*P(u - 0.04, 0.36), h * 0.14, fill="#ffffff")  # two sparkles
+            p.circle(*P(u + 0.04, 0.66), h * 0.07, fill="#ffffff")
     elif part == "lids":
         for u in (0.26, 0.74):
             p.ellipse(B(u - 0.23, 0.0, u + 0.23, 1.0), fill=skin, outline=OUT, width=lw)
