@@ -36,6 +36,7 @@ void Scheduler::unscheduleUpdate(Node* node) {
 }
 
 void Scheduler::update(float dt) {
+    if (frameThread_.load() == std::thread::id()) frameThread_.store(std::this_thread::get_id());
     std::vector<std::function<void()>> fns;
     {
         std::lock_guard<std::mutex> lock(queueMutex_);

@@ -1,9 +1,11 @@
 #pragma once
 // Per-frame work of the engine: functions queued from other threads, the
 // actions, and the update of engine nodes that ask for one.
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace engine {
@@ -26,6 +28,9 @@ public:
     void update(float dt);
     // Drops everything (used when the director is reset).
     void clear();
+    // The thread that ran the first frame: the engine's main thread. None
+    // before the first frame. Thread-safe.
+    std::thread::id frameThread() const { return frameThread_.load(); }
 
 private:
     std::mutex queueMutex_;
@@ -33,6 +38,7 @@ private:
     std::vector<std::pair<std::string, std::function<void(float)>>> hooks_;
     std::vector<Node*> updates_;
     bool updating_ = false;
+    std::atomic<std::thread::id> frameThread_{std::thread::id()};
 };
 
 } // namespace engine

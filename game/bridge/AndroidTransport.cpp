@@ -36,7 +36,9 @@ bool AndroidTransport::deliver(const std::string& jsonText) {
 void AndroidTransport::setEngineThread(std::thread::id id) { engineThread().store(id); }
 
 bool AndroidTransport::onEngineThread() {
-    const std::thread::id id = engineThread().load();
+    std::thread::id id = engineThread().load();
+    if (id == std::thread::id() && engine::Director::exists())
+        id = engine::Director::getInstance()->getScheduler()->frameThread();
     return id == std::thread::id() || id == std::this_thread::get_id();
 }
 

@@ -16,10 +16,12 @@ public:
     explicit AndroidTransport(JniLayer& env) : env_(env) {}
     bool deliver(const std::string& jsonText) override;
 
-    // The thread that runs the engine's frames, named by the engine's back end.
-    // A message the Java side delivers on any other thread is handed to that
-    // thread whole and handled at the start of its next frame. While no thread
-    // is named, messages are handled on the thread that delivers them.
+    // The thread that runs the engine's frames: the one that ran the first
+    // frame, unless the engine's back end names another here (a null id
+    // forgets the name). A message the Java side delivers on any other thread
+    // is handed to that thread whole and handled at the start of its next
+    // frame. Before the first frame, messages are handled on the thread that
+    // delivers them.
     static void setEngineThread(std::thread::id id);
     static bool onEngineThread();
 

@@ -162,23 +162,44 @@ TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
     EXPECT_EQ(jni_.calls.size(), 1u);
 }
 
+// The engine's thread is the one that ran the first frame, or the one the
+// host names; a message from any other thread is handed to it whole.
 TEST_F(TransportTest, AMessageFromAnotherThreadIsHandledWholeOnTheEngineThread) {
     std::vector<std::thread::id> calledOn;
     listenForClose([&](engine::Node*, const engine::Value&) { calledOn.push_back(std::this_thread::get_id()); });
-    AndroidTransport::setEngineThread(std::this_thread::get_id());
-
     JniLayer::StringRef text = jni_.javaString(R"({"calling_method_name":"onCloseReturn"})");
-    std::thread platform([&] { Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text); });
-    platform.join();
-    // Only the text was read on the delivering thread; nothing was parsed there.
-    EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});
-    EXPECT_TRUE(session_.events("recv").empty());
-    session_.frames(1);
-    EXPECT_EQ(session_.events("recv").size(), 1u);
-    session_.frames(1);
-    EXPECT_EQ(calledOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named by the host" : "the thread of the first frame");
+        AndroidTransport::setEngineThread(named ? std::this_thread::get_id() : std::thread::id());
+        jni_.calls.clear();
+        calledOn.clear();
+        session_.trace().clear();
 
-    // On the engine's own thread the message is parsed at once.
-    Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
-    EXPECT_EQ(session_.events("recv").size(), 2u);
+        std::thread platform([&] { Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text); });
+        platform.join();
+        // Only the text was read on the delivering thread; nothing was parsed there.
+        EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});
+        EXPECT_TRUE(session_.events("recv").empty());
+        session_.frames(1);
+        EXPECT_EQ(session_.events("recv").size(), 1u);
+        session_.frames(1);
+        EXPECT_EQ(calledOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+        // On the engine's own thread the message is parsed at once.
+        Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
+        EXPECT_EQ(session_.events("recv").size(), 2u);
+        session_.frames(1);
+    }
+}
+
+// A host that knows better names another thread: then even the thread that
+// ran the frames hands its messages over.
+TEST_F(TransportTest, ANamedEngineThreadOverridesTheThreadOfTheFirstFrame) {
+    listenForClose([](engine::Node*, const engine::Value&) {});
+    std::thread::id other;
+    std::thread([&] { other = std::this_thread::get_id(); }).join();
+    AndroidTransport::setEngineThread(other);
+    EXPECT_FALSE(AndroidTransport::onEngineThread());
+    AndroidTransport::setEngineThread(std::thread::id());
+    EXPECT_TRUE(AndroidTransport::onEngineThread());
 }

@@ -1,17 +1,16 @@
 // Stands in for the engine's phone back end in the Java test: runs the game
-// headless on the Java thread that calls it, a frame at a time, and names that
-// thread as the engine's.
+// headless on the Java thread that calls it, a frame at a time. It does not
+// name that thread as the engine's: the bridge takes the thread that runs the
+// first frame, as on a phone whose back end names none.
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/loadBanner.h"
-#include "game/bridge/AndroidTransport.h"
 #include "runner/HeadlessSession.h"
 
 #include <jni.h>
 
 #include <memory>
 #include <string>
-#include <thread>
 
 namespace {
 
@@ -38,7 +37,6 @@ extern "C" JNIEXPORT jboolean JNICALL Java_lustrafel_jnitest_EngineHost_start(JN
     options.strictAssets = true;
     session().reset();
     session() = std::make_unique<HeadlessSession>(options);
-    AndroidTransport::setEngineThread(std::this_thread::get_id());
     return session()->launchGame(text(env, scene)) && !session()->missingAsset();
 }
 
@@ -72,5 +70,4 @@ extern "C" JNIEXPORT jbyteArray JNICALL Java_lustrafel_jnitest_EngineHost_events
 
 extern "C" JNIEXPORT void JNICALL Java_lustrafel_jnitest_EngineHost_stop(JNIEnv*, jclass) {
     session().reset();
-    AndroidTransport::setEngineThread(std::thread::id());
 }
