@@ -67,9 +67,11 @@ void DesktopShell::attach() {
 
     engine::Director* director = engine::Director::getInstance();
     director->setNotificationNode(root_.get());
-    director->getScheduler()->addFrameHook(kFrameHook, [this](float) {
+    director->getScheduler()->addFrameHook(kFrameHook, [this](float dt) {
+        clock_ += double(dt);
         links_.reap();
         keepBannerFitted();
+        keepGateCounting();
     });
     keys_ = engine::EventListenerKeyboard::create();
     keys_->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, true, e); };
@@ -250,23 +252,57 @@ bool DesktopShell::openThroughGate(const std::string& url) {
     const std::string what = kind == LinkOpener::Kind::Web ? "the web page " + address
                              : search                      ? "a search in the store: " + address
                                                            : "the store page " + address;
-    std::uniform_int_distribution<int> factor(3, 9);
-    const int a = factor(gateRandom_), b = factor(gateRandom_);
-    gate_ = ParentalGate::create(what, a, b, [this](bool passed) { closeGate(passed); });
+    gate_ = ParentalGate::create(what, [this](ParentalGate::Outcome outcome) { gateAnswered(outcome); });
     root_->addChild(gate_.get(), kGateZ);
     claimInput();
+    // Still shut after a wrong answer: the gate says so until the pause is over.
+    if (clock_ < shutUntil_) gate_->showPause(shutUntil_ - clock_);
+    else askAtGate();
     engine::log("parental gate: asking before %s", url.c_str());
     return true;
 }
 
-void DesktopShell::closeGate(bool passed) {
+// Tens from forty to ninety times a number from three to nine: three digits
+// to type, and an adult's sum of a few seconds.
+void DesktopShell::askAtGate() {
+    std::uniform_int_distribution<int> tens(4, 9), units(3, 9);
+    const int a = tens(gateRandom_) * 10;
+    gate_->ask(a, units(gateRandom_));
+}
+
+double DesktopShell::gatePause(int wrongAnswers) {
+    static constexpr double kPauses[] = {10, 30, 60, 120, 240, 480, 600};
+    const int last = int(std::size(kPauses)) - 1;
+    return kPauses[std::clamp(wrongAnswers - 1, 0, last)];
+}
+
+void DesktopShell::keepGateCounting() {
+    if (!gate_ || !gate_->isPaused()) return;
+    if (clock_ >= shutUntil_) askAtGate();
+    else gate_->showPause(shutUntil_ - clock_);
+}
+
+void DesktopShell::gateAnswered(ParentalGate::Outcome outcome) {
     if (!gate_) return;
+    const std::string url = gateUrl_;
+    if (outcome == ParentalGate::Outcome::Wrong) {
+        // The gate stays up and shut; each wrong answer in a row shuts it longer.
+        const double pause = gatePause(++wrongAnswers_);
+        shutUntil_ = clock_ + pause;
+        gate_->showPause(pause);
+        engine::log("parental gate: a wrong answer; shut for %.0f s, %s not opened", pause, url.c_str());
+        return;
+    }
     gate_->removeFromParent();
     gate_ = nullptr;
-    const std::string url = std::move(gateUrl_);
     gateUrl_.clear();
-    engine::log(passed ? "parental gate: passed for %s" : "parental gate: closed, %s not opened", url.c_str());
-    if (passed) links_.open(url);
+    if (outcome == ParentalGate::Outcome::Cancelled) {
+        engine::log("parental gate: closed, %s not opened", url.c_str());
+        return;
+    }
+    wrongAnswers_ = 0;
+    engine::log("parental gate: passed for %s", url.c_str());
+    links_.open(url);
 }
 
 void DesktopShell::savePhoto() {

@@ -15,6 +15,7 @@
 #include "engine/platform/GLView.h"
 #include "game/bridge/MessageTransport.h"
 #include "shell/LinkOpener.h"
+#include "shell/ParentalGate.h"
 #include "shell/PhotoGallery.h"
 
 #include <cstdint>
@@ -25,7 +26,6 @@
 
 class BannerStrip;
 class InterstitialPlaceholder;
-class ParentalGate;
 namespace engine {
 class Node;
 }
@@ -70,6 +70,12 @@ public:
     bool isInterstitialShown() const { return interstitial_ != nullptr; }
     // The parental gate waiting for an answer, or null.
     ParentalGate* gate() const { return gate_.get(); }
+    // How long the gate stays shut after this many wrong answers in a row
+    // (10 s, 30 s, 1, 2, 4, 8 minutes, then 10 minutes each time); a passed
+    // gate starts the count again.
+    static double gatePause(int wrongAnswers);
+    // The shell's frame clock: the pauses pass with the game's frames.
+    double clock() const { return clock_; }
     // True while an overlay of the shell (the gate, the interstitial) takes
     // the player's touches and keys, so that the game does not see them.
     bool takesInput() const { return gate_ || interstitial_; }
@@ -95,7 +101,9 @@ private:
     void answer(const std::string& jsonText);
     void keepBannerFitted();
     bool openThroughGate(const std::string& url);
-    void closeGate(bool passed);
+    void askAtGate();
+    void keepGateCounting();
+    void gateAnswered(ParentalGate::Outcome outcome);
     void claimInput();
     void interceptKey(engine::EventKeyboard::KeyCode code, bool pressed, engine::Event* event);
     bool interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2 design);
@@ -113,6 +121,9 @@ private:
     engine::RefPtr<ParentalGate> gate_;
     std::string gateUrl_;
     std::minstd_rand gateRandom_;
+    int wrongAnswers_ = 0;  // in a row, since the gate was last passed
+    double shutUntil_ = 0;  // on clock_
+    double clock_ = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys_;
     std::function<void(const std::string&)> answerObserver_;
     int bannerPixels_ = 0; // the reported height, kept in device pixels

@@ -1,9 +1,13 @@
 #include "shell/ParentalGate.h"
 
-#include "engine/base/Log.h"
+#include "engine/content/FileUtils.h"
 #include "engine/scene/Label.h"
+#include "engine/scene/Sprite.h"
 #include "game/app/GameApp.h"
 #include "shell/ShellLabel.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -11,12 +15,46 @@ constexpr float kWidth = GameApp::kDesignWidth;
 constexpr float kHeight = GameApp::kDesignHeight;
 constexpr float kKey = 80;
 constexpr float kKeyGap = 14;
-constexpr size_t kMaxDigits = 3;
+// One more than an answer has, so a fourth digit makes any answer wrong
+// instead of being dropped.
+constexpr size_t kMaxDigits = 4;
 constexpr char kCancel = 'C';
 constexpr char kOk = 'K';
 
-const char* const kNumberWords[] = {"zero", "one", "two",   "three", "four", "five",
-                                    "six",  "seven", "eight", "nine"};
+// The game's own pictures and font.
+constexpr char kPanel[] = "coins/popup.png";
+constexpr char kOkButton[] = "mainAd/ok.png";
+constexpr char kFont[] = "coins/fonts/ARLRDBD_0.TTF";
+
+const engine::Color4B kInk{60, 40, 90, 255};
+const engine::Color4B kFaint{110, 96, 140, 255};
+
+const char* const kUnits[] = {"zero", "one", "two", "three", "four", "five", "six", "seven", "eight", "nine"};
+const char* const kTens[] = {"", "ten", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+
+std::string inWords(int n) {
+    if (n >= 0 && n <= 9) return kUnits[n];
+    if (n >= 10 && n <= 90 && n % 10 == 0) return kTens[n / 10];
+    return std::to_string(n);
+}
+
+// A label in the game's font (the desktop's when the pack has none).
+engine::Label* gameLabel(const std::string& text, float size) {
+    if (engine::FileUtils::instance().isFileExist(kFont)) return engine::Label::createWithTTF(text, kFont, size);
+    return makeShellLabel(text, size);
+}
+
+// A picture of the pack stretched over a rectangle; null when it is missing.
+engine::Sprite* picture(const char* file, const engine::Rect& r) {
+    if (!engine::FileUtils::instance().isFileExist(file)) return nullptr;
+    engine::Sprite* s = engine::Sprite::create(file);
+    if (!s) return nullptr;
+    const engine::Size size = s->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return nullptr;
+    s->setPosition(r.getMidX(), r.getMidY());
+    s->setScale(r.size.width / size.width, r.size.height / size.height);
+    return s;
+}
 
 engine::LayerColor* box(engine::Color4B color, const engine::Rect& r) {
     auto* layer = engine::LayerColor::create(color);
@@ -26,17 +64,18 @@ engine::LayerColor* box(engine::Color4B color, const engine::Rect& r) {
 }
 
 // The panel's inner width: a longer line is drawn smaller to stay inside it.
-constexpr float kLineWidth = 700;
+constexpr float kLineWidth = 640;
 
-void addText(engine::Node* parent, const std::string& text, float size, engine::Vec2 at, engine::Color4B color,
-             int z = 3) {
-    if (engine::Label* label = makeShellLabel(text, size)) {
-        label->setTextColor(color);
-        label->setPosition(at.x, at.y);
-        const float width = label->getContentSize().width;
-        if (width > kLineWidth) label->setScale(kLineWidth / width);
-        parent->addChild(label, z);
-    }
+engine::Label* addText(engine::Node* parent, const std::string& text, float size, engine::Vec2 at,
+                       engine::Color4B color, int z = 3) {
+    engine::Label* label = gameLabel(text, size);
+    if (!label) return nullptr;
+    label->setTextColor(color);
+    label->setPosition(at.x, at.y);
+    const float width = label->getContentSize().width;
+    if (width > kLineWidth) label->setScale(kLineWidth / width);
+    parent->addChild(label, z);
+    return label;
 }
 
 // A long address is shortened in the middle so that its start and end stay readable.
@@ -47,16 +86,13 @@ std::string shortened(const std::string& text, size_t most = 64) {
 
 } // namespace
 
-ParentalGate* ParentalGate::create(const std::string& what, int a, int b, Done done) {
+ParentalGate* ParentalGate::create(const std::string& what, Done done) {
     auto* gate = engine::makeAutoreleased<ParentalGate>();
-    gate->build(what, a, b, std::move(done));
+    gate->build(what, std::move(done));
     return gate;
 }
 
-std::string ParentalGate::question(int a, int b) {
-    auto word = [](int n) { return n >= 0 && n <= 9 ? std::string(kNumberWords[n]) : std::to_string(n); };
-    return "What is " + word(a) + " times " + word(b) + "?";
-}
+std::string ParentalGate::question(int a, int b) { return "What is " + inWords(a) + " times " + inWords(b) + "?"; }
 
 engine::Rect ParentalGate::buttonRect(char button) {
     // Two rows of five digits, Cancel and OK below them.
@@ -73,46 +109,83 @@ engine::Rect ParentalGate::buttonRect(char button) {
     return {};
 }
 
-bool ParentalGate::build(const std::string& what, int a, int b, Done done) {
+bool ParentalGate::build(const std::string& what, Done done) {
     if (!Layer::init()) return false;
     setName("shellGate");
     setContentSize({kWidth, kHeight});
     what_ = what;
-    a_ = a;
-    b_ = b;
     done_ = std::move(done);
 
-    const engine::Color4B ink{40, 36, 70, 255};
-    addChild(box({12, 14, 28, 210}, {0, 0, kWidth, kHeight}), 0);
-    addChild(box({250, 246, 236, 255}, {110, 40, 740, 560}), 1);
-    addText(this, "For grown-ups", 40, {480, 556}, ink);
+    // The game dimmed behind the game's own panel.
+    addChild(box({12, 14, 28, 190}, {0, 0, kWidth, kHeight}), 0);
+    const engine::Rect panel{100, 30, 760, 590};
+    if (engine::Sprite* p = picture(kPanel, panel)) addChild(p, 1);
+    else addChild(box({253, 248, 236, 255}, panel), 1);
+    addText(this, "For grown-ups", 40, {480, 572}, kInk);
     // What opens on one line, its address (the last word) on the next.
     const size_t space = what.rfind(' ');
     const std::string kind = space == std::string::npos ? what : what.substr(0, space);
     const std::string address = space == std::string::npos ? std::string() : what.substr(space + 1);
-    const engine::Color4B faint{90, 84, 120, 255};
-    addText(this, "This opens " + kind + (address.empty() || kind.back() == ':' ? "" : ":"), 22, {480, 512}, faint);
-    if (!address.empty()) addText(this, shortened(address), 20, {480, 484}, faint);
-    addText(this, question(a, b), 30, {480, 442}, ink);
-    addChild(box({255, 255, 255, 255}, {380, 330, 200, 66}), 2);
-    addChild(box({200, 196, 214, 255}, {380, 328, 200, 2}), 3);
-    typedLabel_ = makeShellLabel(" ", 40);
-    if (typedLabel_) {
-        typedLabel_->setTextColor(ink);
-        typedLabel_->setPosition(480, 363);
-        addChild(typedLabel_, 3);
-    }
+    addText(this, "This opens " + kind + (address.empty() || kind.back() == ':' ? "" : ":"), 22, {480, 528}, kFaint);
+    if (!address.empty()) addText(this, shortened(address), 18, {480, 502}, kFaint);
+
+    questionPart_ = engine::Node::create();
+    addChild(questionPart_, 2);
+    questionLabel_ = addText(questionPart_, " ", 32, {480, 454}, kInk);
+    questionPart_->addChild(box({200, 180, 150, 255}, {378, 334, 204, 70}), 2);
+    questionPart_->addChild(box({255, 255, 255, 255}, {381, 337, 198, 64}), 2);
+    typedLabel_ = addText(questionPart_, " ", 42, {480, 368}, kInk);
     for (char c = '0'; c <= '9'; ++c) {
         const engine::Rect r = buttonRect(c);
-        addChild(box({86, 150, 230, 255}, r), 2);
-        addText(this, std::string(1, c), 34, {r.getMidX(), r.getMidY()}, {255, 255, 255, 255});
+        if (engine::Sprite* key = picture(kPanel, r)) questionPart_->addChild(key, 2);
+        else questionPart_->addChild(box({250, 214, 92, 255}, r), 2);
+        addText(questionPart_, std::string(1, c), 38, {r.getMidX(), r.getMidY() - 2}, kInk);
     }
-    const engine::Rect cancel = buttonRect(kCancel), ok = buttonRect(kOk);
-    addChild(box({150, 146, 160, 255}, cancel), 2);
-    addText(this, "Cancel", 28, {cancel.getMidX(), cancel.getMidY()}, {255, 255, 255, 255});
-    addChild(box({70, 170, 100, 255}, ok), 2);
-    addText(this, "OK", 28, {ok.getMidX(), ok.getMidY()}, {255, 255, 255, 255});
+    const engine::Rect ok = buttonRect(kOk);
+    if (engine::Sprite* p = picture(kOkButton, ok)) questionPart_->addChild(p, 2);
+    else {
+        questionPart_->addChild(box({70, 170, 100, 255}, ok), 2);
+        addText(questionPart_, "OK", 30, {ok.getMidX(), ok.getMidY()}, {255, 255, 255, 255});
+    }
+
+    pausePart_ = engine::Node::create();
+    pausePart_->setVisible(false);
+    addChild(pausePart_, 2);
+    addText(pausePart_, "Not quite! Let's take a little break.", 30, {480, 420}, kInk);
+    pauseLabel_ = addText(pausePart_, " ", 26, {480, 350}, kFaint);
+    addText(pausePart_, "The gate keeps little fingers from leaving the game.", 20, {480, 290}, kFaint);
+
+    const engine::Rect cancel = buttonRect(kCancel);
+    if (engine::Sprite* p = picture(kPanel, cancel)) addChild(p, 2);
+    else addChild(box({230, 226, 236, 255}, cancel), 2);
+    addText(this, "Cancel", 30, {cancel.getMidX(), cancel.getMidY() - 2}, kInk);
     return true;
+}
+
+void ParentalGate::ask(int a, int b) {
+    a_ = a;
+    b_ = b;
+    typed_.clear();
+    paused_ = false;
+    pauseText_.clear();
+    if (questionLabel_) {
+        questionLabel_->setString(question(a, b));
+        const float width = questionLabel_->getContentSize().width;
+        questionLabel_->setScale(width > kLineWidth ? kLineWidth / width : 1.0f);
+    }
+    if (questionPart_) questionPart_->setVisible(true);
+    if (pausePart_) pausePart_->setVisible(false);
+    showTyped();
+}
+
+void ParentalGate::showPause(double seconds) {
+    paused_ = true;
+    typed_.clear();
+    const int left = std::max(1, int(std::ceil(seconds - 1e-6)));
+    pauseText_ = "You can try again in " + std::to_string(left) + (left == 1 ? " second." : " seconds.");
+    if (pauseLabel_) pauseLabel_->setString(pauseText_);
+    if (questionPart_) questionPart_->setVisible(false);
+    if (pausePart_) pausePart_->setVisible(true);
 }
 
 char ParentalGate::buttonAt(engine::Vec2 design) const {
@@ -139,7 +212,7 @@ void ParentalGate::key(engine::EventKeyboard::KeyCode code, bool pressed) {
     if (pressed) return;
     if (code == Code::KEY_BACK || code == Code::KEY_ESCAPE) press(kCancel);
     else if (code == Code::KEY_ENTER) press(kOk);
-    else if (code == Code::KEY_BACKSPACE && !typed_.empty()) {
+    else if (code == Code::KEY_BACKSPACE && !paused_ && !typed_.empty()) {
         typed_.pop_back();
         showTyped();
     }
@@ -147,10 +220,19 @@ void ParentalGate::key(engine::EventKeyboard::KeyCode code, bool pressed) {
 
 void ParentalGate::press(char button) {
     if (finished_) return;
-    if (button == kCancel) return finish(false);
+    if (button == kCancel) {
+        finished_ = true;
+        if (Done done = std::move(done_)) done(Outcome::Cancelled);
+        return;
+    }
+    // While shut only Cancel answers.
+    if (paused_) return;
     if (button == kOk) {
-        // One try: a wrong answer closes the gate, so guessing gets nowhere.
-        return finish(!typed_.empty() && typed_ == std::to_string(answer()));
+        const bool right = !typed_.empty() && typed_ == std::to_string(answer());
+        if (right) finished_ = true;
+        Done done = right ? std::move(done_) : done_;
+        if (done) done(right ? Outcome::Passed : Outcome::Wrong);
+        return;
     }
     if (typed_.size() < kMaxDigits) typed_ += button;
     showTyped();
@@ -158,11 +240,4 @@ void ParentalGate::press(char button) {
 
 void ParentalGate::showTyped() {
     if (typedLabel_) typedLabel_->setString(typed_.empty() ? " " : typed_);
-}
-
-void ParentalGate::finish(bool passed) {
-    finished_ = true;
-    Done done = std::move(done_);
-    done_ = nullptr;
-    if (done) done(passed);
 }

@@ -417,36 +417,93 @@ TEST_F(ShellTest, EveryLinkKindWaitsBehindTheGateAndOpensOnlyForTheGrownUpsAnswe
     }
 }
 
-TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerCloseTheGateWithNothingOpened) {
+TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerOpenNothing) {
     install();
     App application;
     const int* keys = listenForKeys();
-    const std::vector<std::function<void()>> ways = {
-        [&] { tapButton('C'); },
-        [&] { session_.key("back"); },
-        [&] { answerGate(std::to_string(gate()->answer() + 1)); },
-        [&] { tapButton('K'); },  // nothing typed
-        [&] {
-            // The right digits, but the finger slides off OK before it is lifted.
-            for (char c : std::to_string(gate()->answer())) tapButton(c);
-            const engine::Rect ok = ParentalGate::buttonRect('K');
-            session_.touch(HeadlessSession::Phase::Down, {ok.getMidX(), ok.getMidY()});
-            session_.touch(HeadlessSession::Phase::Up, {ok.getMidX(), ok.getMaxY() + 40});
-            tapButton('C');
-        },
+    struct Way {
+        const char* what;
+        bool wrong;  // a wrong answer keeps the gate up, shut
+        std::function<void()> act;
+    };
+    const std::vector<Way> ways = {
+        {"Cancel", false, [&] { tapButton('C'); }},
+        {"the back key", false, [&] { session_.key("back"); }},
+        {"a wrong answer", true, [&] { answerGate(std::to_string(gate()->answer() + 1)); }},
+        {"OK with nothing typed", true, [&] { tapButton('K'); }},
+        {"the answer with a digit more", true, [&] { answerGate(std::to_string(gate()->answer()) + "0"); }},
+        {"the finger sliding off OK", false,
+         [&] {
+             for (char c : std::to_string(gate()->answer())) tapButton(c);
+             const engine::Rect ok = ParentalGate::buttonRect('K');
+             session_.touch(HeadlessSession::Phase::Down, {ok.getMidX(), ok.getMidY()});
+             session_.touch(HeadlessSession::Phase::Up, {ok.getMidX(), ok.getMaxY() + 40});
+             tapButton('C');
+         }},
     };
     for (size_t i = 0; i < ways.size(); ++i) {
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(ways[i].what);
         ASSERT_TRUE(application.openURL(i % 2 ? "https://zentrova.example/privacy/" : "market://details?id=com.x"));
+        ASSERT_FALSE(gate()->isPaused());
         session_.key("space");  // the gate has the keys
-        ways[i]();
+        ways[i].act();
+        EXPECT_TRUE(nothingLeftTheGame());
+        if (ways[i].wrong) {
+            ASSERT_NE(gate(), nullptr);
+            EXPECT_TRUE(gate()->isPaused());
+            session_.key("back");  // closes it while shut too
+            session_.wait(DesktopShell::gatePause(int(i)) + 0.1);
+        }
         EXPECT_EQ(gate(), nullptr);
         EXPECT_EQ(DesktopShell::instance()->rootNode()->getChildByName("shellGate"), nullptr);
-        EXPECT_TRUE(nothingLeftTheGame());
     }
     EXPECT_EQ(*keys, 0) << "the game heard no key while the gate was up";
     session_.key("back");
     EXPECT_EQ(*keys, 1);
+}
+
+TEST_F(ShellTest, AWrongAnswerShutsTheGateForAGrowingPauseThatItShowsAndAPassStartsTheCountAgain) {
+    install();
+    App application;
+    ASSERT_TRUE(application.openURL("market://details?id=com.zentrova.Ballroom"));
+    const std::vector<int> pauses = {10, 30, 60, 120, 240, 480, 600, 600};
+    for (size_t i = 0; i < pauses.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(gate(), nullptr);
+        ASSERT_FALSE(gate()->isPaused());
+        const int answer = gate()->answer();
+        EXPECT_TRUE(answer >= 120 && answer <= 810 && answer % 10 == 0) << answer;
+        answerGate(std::to_string(answer + 10));
+        ASSERT_NE(gate(), nullptr) << "the gate stays up and says why";
+        EXPECT_TRUE(gate()->isPaused());
+        EXPECT_EQ(gate()->pauseText(), "You can try again in " + std::to_string(pauses[i]) + " seconds.");
+        answerGate(std::to_string(answer));  // while shut even the right answer does nothing
+        EXPECT_TRUE(gate()->isPaused());
+        if (i == 1) {
+            // Closed and opened again, it is still shut for what is left.
+            session_.wait(10);
+            tapButton('C');
+            EXPECT_EQ(gate(), nullptr);
+            ASSERT_TRUE(application.openURL("market://details?id=com.zentrova.Ballroom"));
+            EXPECT_TRUE(gate()->isPaused());
+            EXPECT_EQ(gate()->pauseText(), "You can try again in 20 seconds.");
+            session_.wait(pauses[i] - 11);
+        } else {
+            session_.wait(pauses[i] - 1);
+        }
+        EXPECT_EQ(gate()->pauseText(), "You can try again in 1 second.");
+        session_.wait(1.1);
+        EXPECT_FALSE(gate()->isPaused()) << "a new question once the pause is over";
+        EXPECT_TRUE(gate()->typed().empty());
+    }
+    EXPECT_TRUE(nothingLeftTheGame());
+    answerGate(std::to_string(gate()->answer()));
+    EXPECT_EQ(gate(), nullptr);
+    EXPECT_EQ(opened(), "https://play.google.com/store/apps/details?id=com.zentrova.Ballroom\n");
+    // Passed by a grown-up: the next wrong answer costs the first pause again.
+    ASSERT_TRUE(application.openURL("market://details?id=com.x"));
+    answerGate("1");
+    EXPECT_EQ(gate()->pauseText(), "You can try again in 10 seconds.");
 }
 
 TEST_F(ShellTest, AMonkeyOfRandomTouchesNeverGetsThroughTheGate) {
