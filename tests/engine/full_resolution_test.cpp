@@ -7,11 +7,13 @@
 #include "engine/platform/GLView.h"
 #include "engine/platform/sdl/PictureResampler.h"
 #include "engine/platform/sdl/SdlRenderer.h"
+#include "engine/platform/sdl/SdlWindowRenderer.h"
 #include "engine/platform/sdl/WindowRendererChoice.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TransitionFade.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -64,6 +66,7 @@ protected:
         renderer_ = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(surface_));
         renderer_->setFullResolution(true);
         renderer_->setBorderColor(kBorder);
+        renderer_->setCopyBudget(60); // every copy asked for twice is made, however busy the machine
         scene_ = Scene::create();
     }
     void TearDown() override {
@@ -155,6 +158,38 @@ TEST_F(FullResolution, NothingIsDrawnOnTheBorderAndAnUncoveredSurfaceIsCleared) 
     edge->setVisible(false);
     frame();
     EXPECT_TRUE(near(at({20, 320}), kBlack));
+}
+
+// While a fade shows the old scene, the new one's pictures are uploaded
+// (and their copies at the drawn size made) before the fade first shows it.
+TEST(WindowRendererTest, ReadiesTheIncomingScenesPicturesDuringTheFade) {
+    Director::destroyInstance();
+    Director* d = Director::getInstance();
+    d->setOpenGLView(std::make_unique<GLView>("test", Size(1620, 1080)));
+    d->getOpenGLView()->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1620, 1080, 32, SDL_PIXELFORMAT_RGB888);
+    {
+        SdlWindowRenderer window(SDL_CreateSoftwareRenderer(surface));
+        d->setRenderer(&window);
+        d->setAnimationInterval(1.0 / 30);
+        Scene* first = Scene::create();
+        first->addChild(LayerColor::create(kBlue));
+        d->runWithScene(first);
+        d->mainLoop(1.0 / 30);
+        Scene* next = Scene::create();
+        Texture2D* picture = twoColumns(960, 640, kRed, kGreen);
+        Sprite* background = Sprite::createWithTexture(picture);
+        background->setPosition(480, 320);
+        next->addChild(background);
+        d->replaceScene(TransitionFade::create(1.0f, next));
+        // A quarter of a second: the old scene is still fading out.
+        for (int i = 0; i < 7; ++i) d->mainLoop(1.0 / 30);
+        EXPECT_NE(picture->backendHandle(), nullptr) << "uploaded ahead";
+        EXPECT_EQ(window.renderer().uploadedTextureCount(), 1u);
+        d->setRenderer(nullptr);
+        Director::destroyInstance();
+    }
+    SDL_FreeSurface(surface);
 }
 
 // What the copies are made of: a half-transparent edge keeps its colour

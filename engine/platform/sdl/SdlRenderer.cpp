@@ -47,10 +47,9 @@ struct SurfaceDeleter {
 
 double now() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
 
-// Time a frame may spend making copies, and what the copies may hold in all
-// (about five full screens at 1920 x 1080, a scene's worth and the next one's).
-constexpr double kCopyBudgetSeconds = 0.006;
-constexpr size_t kCopyBytesLimit = size_t(200) << 20;
+// What the copies may hold in all (about thirteen full screens at 1920 x 1080,
+// a scene's worth and the next one's, twice over).
+constexpr size_t kCopyBytesLimit = size_t(96) << 20;
 // Frames a copy is kept once no frame draws it, and how often that is looked at.
 constexpr unsigned kKeepFrames = 90, kSweepFrames = 30;
 
@@ -368,7 +367,7 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
         found = &copies.back();
     }
     found->lastFrame = frame_;
-    if (!askedBefore || buildSeconds_ >= kCopyBudgetSeconds || uploads_->derivedBytes >= kCopyBytesLimit)
+    if (!askedBefore || buildSeconds_ >= copyBudget_ || uploads_->derivedBytes >= kCopyBytesLimit)
         return nullptr;
 
     // A copy that would not fit in what is left of the frame's time waits
@@ -376,7 +375,7 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
     const bool linear = it->second.opaque && key.centiDegrees == 0 && key.flip == SDL_FLIP_NONE;
     double& perPixel = linear ? linearSecondsPerPixel_ : resampledSecondsPerPixel_;
     const double pixelCount = double(key.width) * key.height * (key.centiDegrees ? 1.5 : 1.0);
-    if (buildSeconds_ > 0 && buildSeconds_ + perPixel * pixelCount > kCopyBudgetSeconds) return nullptr;
+    if (buildSeconds_ > 0 && buildSeconds_ + perPixel * pixelCount > copyBudget_) return nullptr;
 
     const double start = now();
     void* pixels = nullptr;

@@ -51,6 +51,9 @@ public:
     void setFullResolution(bool on);
     bool isFullResolution() const { return fullResolution_; }
     void setBorderColor(Color4B color) { border_ = color; }
+    // The time a frame may spend making copies.
+    static constexpr double kDefaultCopyBudget = 0.006;
+    void setCopyBudget(double seconds) { copyBudget_ = seconds; }
     // Uploads the pictures of a frame still to come (a scene fading in) and,
     // at full resolution, makes their copies at the size they will be drawn,
     // for at most `budgetSeconds`; answers whether everything is ready.
@@ -110,6 +113,7 @@ private:
     Rect captureArea_;             // empty: the whole target
     unsigned frame_ = 0;
     double buildSeconds_ = 0;      // spent making copies in this frame
+    double copyBudget_ = kDefaultCopyBudget;
     double linearSecondsPerPixel_ = 0, resampledSecondsPerPixel_ = 0; // what making a copy has cost
     std::shared_ptr<Uploads> uploads_;
     Stats stats_;
