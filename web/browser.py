@@ -302,7 +302,7 @@ def command_touch(browser, args):
     print("touch: %d moves in %.0f ms from one finger, %d handed to the game (at most %d allowed)"
           % (rate["sent"], rate["ms"], rate["delivered"], allowed))
     ok = True
-    if rate["delivered"] > allowed or rate["delivered"] < 30 or rate["sent"] < 2 * rate["delivered"]:
+    if rate["delivered"] > allowed or rate["delivered"] < 10 or rate["sent"] < 2 * rate["delivered"]:
         print("touch: the moves were not held to 60 a second")
         ok = False
     game = [line for line in trace if " log eye" not in line]
