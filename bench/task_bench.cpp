@@ -45,11 +45,11 @@ struct TaskBenchRow {
     // benchmark (a tool's sparkle, lit candles); the rest null.
     std::array<const char*, 5> sparkles{};
     // Brings the scene to where its particles show (null: as it is entered).
-    void (*prepare)(TaskFrame&) = nullptr;
+    void (*prepare)(SceneLayout&) = nullptr;
 };
 
 // The wall paints inside its close-up, which is transparent until the brush is due.
-void showWallPaintView(TaskFrame& f) { f.fadeIn({"closeUp", "closeUpFrame", "closeUpWall", "brush"}, 0.001f); }
+void showWallPaintView(SceneLayout& f) { f.fadeIn({"closeUp", "closeUpFrame", "closeUpWall", "brush"}, 0.001f); }
 
 const TaskBenchRow kRows[] = {
     {SceneId::GamePlaySceneHall, "paintSparkle"},
@@ -167,7 +167,7 @@ void FrameWithParticles(benchmark::State& state, TaskBenchRow row) {
         return;
     }
     if (row.prepare) {
-        row.prepare(scene->frame());
+        row.prepare(scene->layout());
         session->frames(2);
     }
     int frame = 0;
@@ -175,8 +175,8 @@ void FrameWithParticles(benchmark::State& state, TaskBenchRow row) {
         if (frame++ % 30 == 0) {
             // Keep the particle systems busy: the scene's own and the burst.
             for (const char* key : row.sparkles)
-                if (auto* sparkle = key ? scene->frame().particles(key) : nullptr) sparkle->resetSystem();
-            scene->frame().restartBurst();
+                if (auto* sparkle = key ? scene->layout().particles(key) : nullptr) sparkle->resetSystem();
+            scene->chain().restartBurst();
         }
         session->frames(1);
         target.draw();

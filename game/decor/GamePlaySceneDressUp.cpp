@@ -142,7 +142,7 @@ GamePlaySceneDressUp* GamePlaySceneDressUp::create(PhysicsWorld* world) {
 bool GamePlaySceneDressUp::init(PhysicsWorld* world) {
     if (!TaskScene::init(world)) return false;
     // The decoration has nothing to complete: no level-complete node waits in it.
-    if (Node* levelComplete = frame().levelCompleteNode()) levelComplete->removeFromParent();
+    if (Node* levelComplete = chain().levelCompleteNode()) levelComplete->removeFromParent();
     buildMenu();
     return true;
 }
@@ -169,7 +169,7 @@ void GamePlaySceneDressUp::buildMenu() {
 void GamePlaySceneDressUp::onEnter() {
     TaskScene::onEnter();
     for (const char* ring : kRings)
-        frame().turnRing(ring, 0.9f);
+        chain().turnRing(ring, 0.9f);
     if (Menu* sound = getSoundMenu()) sound->setLocalZOrder(kSoundButtonZ);
 }
 
@@ -273,8 +273,8 @@ void GamePlaySceneDressUp::leftMenuListButtonTapped(Ref* sender) {
     closeStrip();
     const CategoryRow* row = rowOf(category);
     if (!row || t < 0 || t >= kDesigns) return;
-    if (Sprite* target = frame().sprite(row->node)) target->setTexture(numbered(row->designs, t + 1));
-    frame().restartBurst();
+    if (Sprite* target = layout().sprite(row->node)) target->setTexture(numbered(row->designs, t + 1));
+    chain().restartBurst();
     playEffect(row->line, false);
     playEffect(kCompletion, false);
 }
@@ -284,7 +284,7 @@ void GamePlaySceneDressUp::showControls(bool shown) {
         button->setVisible(shown);
     cameraButton->setVisible(shown);
     for (const char* key : {"back", "ring1", "ring2", "ring3", "ring4"})
-        if (Node* n = frame().node(key)) n->setVisible(shown);
+        if (Node* n = layout().node(key)) n->setVisible(shown);
     // The completion burst and the tap sparkle are the layer's own particle systems.
     for (Node* child : getChildren())
         if (dynamic_cast<ParticleSystemQuad*>(child)) child->setVisible(shown);
@@ -292,7 +292,7 @@ void GamePlaySceneDressUp::showControls(bool shown) {
         showSoundBtn();
     else
         hideSoundBtn();
-    if (Node* photoFrame = frame().node("photoFrame")) photoFrame->setVisible(!shown);
+    if (Node* photoFrame = layout().node("photoFrame")) photoFrame->setVisible(!shown);
 }
 
 void GamePlaySceneDressUp::eventHandler(Ref*) {

@@ -172,42 +172,38 @@ void GamePlaySceneGarden::onEnterTransitionDidFinish() {
 }
 
 void GamePlaySceneGarden::binComesUp() {
-    TaskFrame& f = frame();
-    f.node("binFront")->runAction(Sequence::create({
+    layout().node("binFront")->runAction(Sequence::create({
         DelayTime::create(1.2f),
         CallFunc::create([this] {
-            TaskFrame& fr = frame();
-            fr.node("binBack")->runAction(MoveTo::create(0.6f, kBinUp));
-            fr.node("binFront")->runAction(MoveTo::create(0.6f, kBinUp));
-            fr.pulse("tin1", {0.3f, 1.1f, 1.0f});
+            layout().node("binBack")->runAction(MoveTo::create(0.6f, kBinUp));
+            layout().node("binFront")->runAction(MoveTo::create(0.6f, kBinUp));
+            layout().pulse("tin1", {0.3f, 1.1f, 1.0f});
         }),
     }));
 }
 
 void GamePlaySceneGarden::binGoesAway() {
-    TaskFrame& f = frame();
-    for (const char* t : kTins) f.node(t)->setVisible(false);
-    f.node("binBack")->runAction(MoveTo::create(0.6f, kBinGone));
-    f.node("binFront")->runAction(MoveTo::create(0.6f, kBinGone));
+    for (const char* t : kTins) layout().node(t)->setVisible(false);
+    layout().node("binBack")->runAction(MoveTo::create(0.6f, kBinGone));
+    layout().node("binFront")->runAction(MoveTo::create(0.6f, kBinGone));
 }
 
 void GamePlaySceneGarden::stepPlaced(int step) {
     if (step != Tin6) return;
     // The girl comes to the lawn's edge and stays; the mower is due.
-    TaskFrame& f = frame();
-    f.girl().node()->runAction(Sequence::create({
+    layout().girl().node()->runAction(Sequence::create({
         DelayTime::create(1.9f),
         MoveTo::create(1, kGirlWaits),
-        f.girl().talkAction(*this, kGirlComes),
+        layout().girl().talkAction(*this, kGirlComes),
     }));
-    f.turnRing("ring1", 1.4f);
+    chain().turnRing("ring1", 1.4f);
 }
 
 void GamePlaySceneGarden::stepLanded(int step) {
-    // The next tin pulses and is due (the frame readies it); after the sixth the mower is due.
+    // The next tin pulses and is due (the chain readies it); after the sixth the mower is due.
     playEffect(kInBin, false);
     if (step == Tin6)
-        frame().node("tin6")->runAction(Sequence::create({
+        layout().node("tin6")->runAction(Sequence::create({
             DelayTime::create(0.5f),
             CallFunc::create([this] { binGoesAway(); }),
         }));
@@ -221,108 +217,104 @@ void GamePlaySceneGarden::stepDropped(int step) {
 }
 
 void GamePlaySceneGarden::mow() {
-    TaskFrame& f = frame();
-    Node* cutter = f.node("cutter");
+    Node* cutter = layout().node("cutter");
     // The mower crosses the lawn; the grass is short behind it.
     cutter->runAction(Sequence::create({
         Hide::create(),
         CallFunc::create([this] {
-            frame().node("mowing")->setVisible(true);
-            frame().playTimeline("mowing", "cutterAni", false);
+            layout().node("mowing")->setVisible(true);
+            layout().playTimeline("mowing", "cutterAni", false);
         }),
         DelayTime::create(5),
-        CallFunc::create([this] { frame().sprite("lawn")->setTexture("garden/grass2.png"); }),
+        CallFunc::create([this] { layout().sprite("lawn")->setTexture("garden/grass2.png"); }),
         DelayTime::create(1.83f),
         Show::create(),
         CallFunc::create([this] {
             stopAllEffect();
-            frame().node("mowing")->setVisible(false);
+            layout().node("mowing")->setVisible(false);
         }),
         DelayTime::create(0.5f),
         CallFunc::create([this, cutter] {
-            frame().sprite("cutter")->setTexture(kCutterButton);
-            cutter->setPosition(frame().home("cutter"));
-            frame().restartBurst();
+            layout().sprite("cutter")->setTexture(kCutterButton);
+            cutter->setPosition(layout().home("cutter"));
+            chain().restartBurst();
         }),
         DelayTime::create(1),
-        CallFunc::create([this] { frame().girl().talk(*this, "sounds/garden-cleaning/speaking/grass-cutting-done.mp3"); }),
+        CallFunc::create([this] { layout().girl().talk(*this, "sounds/garden-cleaning/speaking/grass-cutting-done.mp3"); }),
     }));
     // The watering is due once she has spoken.
-    f.node("ring2")->runAction(Sequence::create({
+    layout().node("ring2")->runAction(Sequence::create({
         DelayTime::create(10.3f),
         CallFunc::create([this] {
             playEffect("sounds/garden-cleaning/speaking/watering.mp3", false);
-            frame().setReady(Water1, true);
-            frame().turnRing("ring2", 1);
+            chain().setReady(Water1, true);
+            chain().turnRing("ring2", 1);
         }),
     }));
 }
 
 void GamePlaySceneGarden::water(int step) {
-    TaskFrame& f = frame();
     const Watering& w = kWaterings[step - Water1];
-    Node* shower = f.node("shower");
+    Node* shower = layout().node("shower");
     const bool last = step == Water3;
     // The can pours, the flowers grow a stage, the can comes home.
     std::vector<FiniteTimeAction*> pour = {
         Hide::create(),
         CallFunc::create([this] {
-            frame().node("watering")->setVisible(true);
-            frame().playTimeline("watering", "showerAni", false);
+            layout().node("watering")->setVisible(true);
+            layout().playTimeline("watering", "showerAni", false);
         }),
         DelayTime::create(1),
-        CallFunc::create([this, w] { playAnimation(frame().node("flowers"), 6, w.frames, 0.5f, 1, false); }),
+        CallFunc::create([this, w] { playAnimation(layout().node("flowers"), 6, w.frames, 0.5f, 1, false); }),
         DelayTime::create(w.pauseAfter),
         Show::create(),
         CallFunc::create([this] {
             stopAllEffect();
-            frame().node("watering")->setVisible(false);
+            layout().node("watering")->setVisible(false);
         }),
         DelayTime::create(0.3f),
         CallFunc::create([this, w, step, last, shower] {
-            TaskFrame& fr = frame();
-            if (w.grown) fr.sprite("flowers")->setTexture(w.grown);
-            fr.sprite("shower")->setTexture(kShowerButton);
-            shower->setPosition(fr.home("shower"));
-            if (!last) fr.setReady(step + 1, true);
+            if (w.grown) layout().sprite("flowers")->setTexture(w.grown);
+            layout().sprite("shower")->setTexture(kShowerButton);
+            shower->setPosition(layout().home("shower"));
+            if (!last) chain().setReady(step + 1, true);
         }),
     };
     if (last) {
         // The girl is pleased with the flowers and leaves; the dust is next.
-        Node* girl = f.girl().node();
+        Node* girl = layout().girl().node();
         pour.insert(pour.end(), {
             DelayTime::create(1),
-            CallFunc::create([this] { frame().girl().moveLips(); }),
+            CallFunc::create([this] { layout().girl().moveLips(); }),
             DelayTime::create(2.5f),
             CallFunc::create([this, girl] {
                 girl->setLocalZOrder(9);
                 girl->runAction(MoveTo::create(0.6f, Girl::kOffStage));
-                frame().setReady(Dust1, true);
+                chain().setReady(Dust1, true);
             }),
         });
-        f.node("ring3")->runAction(Sequence::create({
+        layout().node("ring3")->runAction(Sequence::create({
             DelayTime::create(7.5f),
             CallFunc::create([this] {
                 playEffect("sounds/garden-cleaning/speaking/floor-cleaning.mp3", false);
-                frame().turnRing("ring3", 1);
+                chain().turnRing("ring3", 1);
             }),
         }));
     } else {
-        f.node("ring2")->runAction(Sequence::create({
+        layout().node("ring2")->runAction(Sequence::create({
             DelayTime::create(5),
-            CallFunc::create([this] { frame().turnRing("ring2", 1); }),
+            CallFunc::create([this] { chain().turnRing("ring2", 1); }),
         }));
     }
     shower->runAction(Sequence::create(pour));
 }
 
 void GamePlaySceneGarden::stepFinished(int step) {
-    TaskFrame& f = frame();
     if (step == Stain2) {
-        f.complete();
+        chain().complete();
         return;
     }
-    f.setReady(step + 1, true);
+    chain().setReady(step + 1, true);
     const NextRing& next = kAfterRub[step - Dust1];
-    f.turnRing(next.ring, next.pause);
+    chain().turnRing(next.ring, next.pause);
 }

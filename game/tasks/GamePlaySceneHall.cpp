@@ -136,78 +136,73 @@ Scene* GamePlaySceneHall::createScene() { return createSceneFor<GamePlaySceneHal
 GamePlaySceneHall* GamePlaySceneHall::create(PhysicsWorld* world) { return createLayer<GamePlaySceneHall>(world); }
 
 void GamePlaySceneHall::openChandelierView() {
-    TaskFrame& f = frame();
-    f.fadeOut(kRoomRings);
-    f.fadeOut(kRoomThings);
-    f.fadeIn(kChandelierView);
-    f.fadeOut(kToolButtons);
-    f.fadeIn(kOutlines);
+    layout().fadeOut(kRoomRings);
+    layout().fadeOut(kRoomThings);
+    layout().fadeIn(kChandelierView);
+    layout().fadeOut(kToolButtons);
+    layout().fadeIn(kOutlines);
 }
 
 void GamePlaySceneHall::closeChandelierView() {
-    TaskFrame& f = frame();
-    f.fadeIn(kRoomRings);
-    f.fadeOut(kChandelierView);
-    f.fadeIn(kToolButtons);
-    f.fadeOut(kOutlines);
-    f.fadeIn({"chain", "chandelier"});
-    if (auto* glow = f.particles("chandelierGlow")) glow->resetSystem();
-    f.fadeIn({"stain1", "stain2", "glass1", "glass2", "tin1", "tin2"});
+    layout().fadeIn(kRoomRings);
+    layout().fadeOut(kChandelierView);
+    layout().fadeIn(kToolButtons);
+    layout().fadeOut(kOutlines);
+    layout().fadeIn({"chain", "chandelier"});
+    if (auto* glow = layout().particles("chandelierGlow")) glow->resetSystem();
+    layout().fadeIn({"stain1", "stain2", "glass1", "glass2", "tin1", "tin2"});
 }
 
 void GamePlaySceneHall::openBulbView() {
-    TaskFrame& f = frame();
-    f.fadeOut(kRoomRings);
-    f.fadeOut(kRoomThings);
-    f.fadeIn({"frame", "bulbPieceRing", "socketRing", "bulb", "socket", "switch", "wire"});
-    f.fadeOut(kToolButtons);
-    f.fadeIn({"holder"});
+    layout().fadeOut(kRoomRings);
+    layout().fadeOut(kRoomThings);
+    layout().fadeIn({"frame", "bulbPieceRing", "socketRing", "bulb", "socket", "switch", "wire"});
+    layout().fadeOut(kToolButtons);
+    layout().fadeIn({"holder"});
 }
 
 void GamePlaySceneHall::closeBulbView() {
-    TaskFrame& f = frame();
-    f.fadeIn(kRoomRings);
-    f.fadeIn(kRoomThings);
-    f.fadeOut({"frame", "bulbPieceRing", "socketRing", "bulb", "socket", "switch", "holder", "wire"});
-    f.fadeIn(kToolButtons);
+    layout().fadeIn(kRoomRings);
+    layout().fadeIn(kRoomThings);
+    layout().fadeOut({"frame", "bulbPieceRing", "socketRing", "bulb", "socket", "switch", "holder", "wire"});
+    layout().fadeIn(kToolButtons);
 }
 
 void GamePlaySceneHall::stepTapped(int step) {
-    TaskFrame& f = frame();
     switch (step) {
     case Chandelier:
-        f.stopRing("chandelierRing");
-        f.setReady(Chandelier, false);
+        chain().stopRing("chandelierRing");
+        chain().setReady(Chandelier, false);
         openChandelierView();
-        f.node("pieceRing1")->runAction(Sequence::create({
+        layout().node("pieceRing1")->runAction(Sequence::create({
             DelayTime::create(1.5f),
             CallFunc::create([this] {
-                frame().setReady(Piece1, true);
-                frame().turnRing("pieceRing1");
+                chain().setReady(Piece1, true);
+                chain().turnRing("pieceRing1");
             }),
         }));
         break;
     case BulbButton:
-        f.stopRing("bulbRing");
-        f.setReady(BulbButton, false);
+        chain().stopRing("bulbRing");
+        chain().setReady(BulbButton, false);
         openBulbView();
-        f.node("bulbPieceRing")->runAction(Sequence::create({
+        layout().node("bulbPieceRing")->runAction(Sequence::create({
             DelayTime::create(1.5f),
             CallFunc::create([this] {
-                frame().setReady(Bulb, true);
-                frame().turnRing("bulbPieceRing");
+                chain().setReady(Bulb, true);
+                chain().turnRing("bulbPieceRing");
             }),
         }));
         break;
     case Socket: {
-        f.sprite("bulb")->setTexture("hall/bulb/bulbOn.png");
-        f.sprite("switch")->setTexture("hall/bulb/on.png");
+        layout().sprite("bulb")->setTexture("hall/bulb/bulbOn.png");
+        layout().sprite("switch")->setTexture("hall/bulb/on.png");
         playEffect("sounds/hall-cleaning/bulb-light-up-and-fanos-hand-done.mp3", false);
         playEffect("sounds/expressions/2.mp3", false);
-        f.hideHand();
-        f.stopRing("socketRing");
-        f.setReady(Socket, false);
-        Node* girl = f.girl().node();
+        chain().hideHand();
+        chain().stopRing("socketRing");
+        chain().setReady(Socket, false);
+        Node* girl = layout().girl().node();
         // The bulb view closes, then the girl comes to comment; the dustbin is due when she leaves.
         runAction(Sequence::create({
             DelayTime::create(1.5f),
@@ -216,28 +211,27 @@ void GamePlaySceneHall::stepTapped(int step) {
             CallFunc::create([girl] { girl->runAction(MoveTo::create(1, Girl::kStage)); }),
             DelayTime::create(1),
             CallFunc::create([this] {
-                frame().girl().talk(*this, "sounds/hall-cleaning/speaking/when-light-in-fanoes-show.mp3");
+                layout().girl().talk(*this, "sounds/hall-cleaning/speaking/when-light-in-fanoes-show.mp3");
             }),
             DelayTime::create(2.5f),
             CallFunc::create([this, girl] {
                 girl->runAction(MoveTo::create(1, Girl::kOffStage));
-                frame().setReady(DustbinButton, true);
-                frame().turnRing("dustbinRing");
+                chain().setReady(DustbinButton, true);
+                chain().turnRing("dustbinRing");
             }),
         }));
         break;
     }
     case DustbinButton:
-        f.stopRing("dustbinRing");
-        f.setReady(DustbinButton, false);
-        f.node("dustbin")->runAction(Sequence::create({
+        chain().stopRing("dustbinRing");
+        chain().setReady(DustbinButton, false);
+        layout().node("dustbin")->runAction(Sequence::create({
             DelayTime::create(0.2f),
             CallFunc::create([this] {
-                TaskFrame& fr = frame();
-                fr.node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, 44.7f}));
-                fr.node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, 86.7f}));
-                fr.pulse("glass1");
-                fr.setReady(Glass1, true);
+                layout().node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, 44.7f}));
+                layout().node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, 86.7f}));
+                layout().pulse("glass1");
+                chain().setReady(Glass1, true);
             }),
         }));
         break;
@@ -247,40 +241,38 @@ void GamePlaySceneHall::stepTapped(int step) {
 
 void GamePlaySceneHall::stepPicked(int step) {
     // From the first piece on, the hint hand stays above the pieces.
-    if (step == Piece1) frame().node("hand")->setLocalZOrder(8);
+    if (step == Piece1) layout().node("hand")->setLocalZOrder(8);
 }
 
 void GamePlaySceneHall::stepPlaced(int step) {
-    TaskFrame& f = frame();
     switch (step) {
-    case Piece1: f.turnRing("pieceRing2", 1.1f); break;
-    case Piece2: f.turnRing("pieceRing3", 1.1f); break;
-    case Piece3: f.turnRing("pieceRing4", 1.1f); break;
+    case Piece1: chain().turnRing("pieceRing2", 1.1f); break;
+    case Piece2: chain().turnRing("pieceRing3", 1.1f); break;
+    case Piece3: chain().turnRing("pieceRing4", 1.1f); break;
     case Piece4:
         // The room comes back with the chandelier on its chain.
         runAction(Sequence::create({
             DelayTime::create(1.5f),
             CallFunc::create([this] {
-                frame().setReady(BulbButton, true);
+                chain().setReady(BulbButton, true);
                 closeChandelierView();
-                frame().turnRing("bulbRing");
+                chain().turnRing("bulbRing");
             }),
             DelayTime::create(1),
             CallFunc::create([this] { playEffect("sounds/hall-cleaning/speaking/when-fanos-done.mp3", false); }),
         }));
         break;
-    case Bulb: f.turnRing("socketRing", 1.1f); break;
+    case Bulb: chain().turnRing("socketRing", 1.1f); break;
     case Tin2:
         // The bin slides away with the rubbish; the brush is due.
         runAction(Sequence::create({
             DelayTime::create(1.6f),
             CallFunc::create([this] {
-                TaskFrame& fr = frame();
-                fr.node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, -455.3f}));
-                fr.node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, -413.3f}));
-                for (const char* item : {"glass1", "glass2", "tin1", "tin2"}) fr.node(item)->setVisible(false);
+                layout().node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, -455.3f}));
+                layout().node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, -413.3f}));
+                for (const char* item : {"glass1", "glass2", "tin1", "tin2"}) layout().node(item)->setVisible(false);
                 playEffect("sounds/hall-cleaning/speaking/floor-colouring.mp3", false);
-                fr.turnRing("brushRing");
+                chain().turnRing("brushRing");
             }),
         }));
         break;
@@ -289,23 +281,22 @@ void GamePlaySceneHall::stepPlaced(int step) {
 }
 
 void GamePlaySceneHall::stepLanded(int step) {
-    TaskFrame& f = frame();
     switch (step) {
-    case Piece1: case Piece2: case Piece3: f.setReady(step + 1, true); break;
-    case Bulb: f.setReady(Socket, true); break;
-    case Glass1: f.pulse("glass2"); f.setReady(Glass2, true); break;
-    case Glass2: f.pulse("tin1"); f.setReady(Tin1, true); break;
-    case Tin1: f.pulse("tin2"); f.setReady(Tin2, true); break;
-    case Tin2: f.setReady(Stain1, true); break;
+    case Piece1: case Piece2: case Piece3: chain().setReady(step + 1, true); break;
+    case Bulb: chain().setReady(Socket, true); break;
+    case Glass1: layout().pulse("glass2"); chain().setReady(Glass2, true); break;
+    case Glass2: layout().pulse("tin1"); chain().setReady(Tin1, true); break;
+    case Tin1: layout().pulse("tin2"); chain().setReady(Tin2, true); break;
+    case Tin2: chain().setReady(Stain1, true); break;
     default: break;
     }
 }
 
 void GamePlaySceneHall::stepFinished(int step) {
     if (step == Stain1) {
-        frame().setReady(Stain2, true);
-        frame().turnRing("brushRing");
+        chain().setReady(Stain2, true);
+        chain().turnRing("brushRing");
     } else if (step == Stain2) {
-        frame().complete();
+        chain().complete();
     }
 }

@@ -166,34 +166,34 @@ GamePlaySceneTable* GamePlaySceneTable::create(PhysicsWorld* world) { return cre
 
 void GamePlaySceneTable::stepPicked(int step) {
     // The match comes out of its box.
-    if (step == Match) frame().node("match")->setVisible(true);
+    if (step == Match) layout().node("match")->setVisible(true);
     // A needle taken up while the close-up still fades in: its ring, stopped
     // with all it was doing, goes on fading in.
     if (step == Needle)
-        if (Node* ring = frame().node("needleRing"); ring->getOpacity() < 255)
+        if (Node* ring = layout().node("needleRing"); ring->getOpacity() < 255)
             ring->runAction(FadeTo::create(1 - ring->getOpacity() / 255.0f, 255));
 }
 
 void GamePlaySceneTable::heldMoved(int step, Vec2) {
     // The match burns in the hand.
     if (step == Match)
-        if (auto* flame = frame().particles("matchFlame")) flame->resetSystem();
+        if (auto* flame = layout().particles("matchFlame")) flame->resetSystem();
 }
 
 void GamePlaySceneTable::stepPlaced(int step) {
     // The sponge's ring starts turning as the last cake drops.
-    if (step == Cake3) frame().turnRing("ring1", 0.8f);
+    if (step == Cake3) chain().turnRing("ring1", 0.8f);
 }
 
 void GamePlaySceneTable::stepFinished(int step) {
     if (step != Chair) return;
     // The girl comes to look at the chair; the match is due once she has left.
-    frame().girl().visit(*this, "sounds/cake-dining-cleaning/speaking/cleaningofchair.mp3", 0, 2.5f);
-    frame().node("ring5")->runAction(Sequence::create({
+    layout().girl().visit(*this, "sounds/cake-dining-cleaning/speaking/cleaningofchair.mp3", 0, 2.5f);
+    layout().node("ring5")->runAction(Sequence::create({
         DelayTime::create(4.5f),
         CallFunc::create([this] {
-            frame().setReady(Match, true);
-            frame().turnRing("ring5", 1);
+            chain().setReady(Match, true);
+            chain().turnRing("ring5", 1);
         }),
     }));
 }
@@ -205,25 +205,23 @@ void GamePlaySceneTable::stepDropped(int step) {
 
 void GamePlaySceneTable::stepTapped(int step) {
     if (step != MatchTap) return;
-    TaskFrame& f = frame();
-    f.setReady(MatchTap, false);
-    f.showHand(Vec2{426, 574});
+    chain().setReady(MatchTap, false);
+    chain().showHand(Vec2{426, 574});
     lightLastCandlesAndOpenCloseUp();
-    f.node("needleRing")->runAction(Sequence::create({
+    layout().node("needleRing")->runAction(Sequence::create({
         DelayTime::create(4),
-        CallFunc::create([this] { frame().turnRing("needleRing", 1); }),
+        CallFunc::create([this] { chain().turnRing("needleRing", 1); }),
     }));
 }
 
 void GamePlaySceneTable::lightFirstCandles() {
-    TaskFrame& f = frame();
     auto light = [this](const char* key) {
         return CallFunc::create([this, key] {
-            frame().particles(key)->resetSystem();
+            layout().particles(key)->resetSystem();
             playEffect(kFire, false);
         });
     };
-    f.node("match")->runAction(Sequence::create({
+    layout().node("match")->runAction(Sequence::create({
         MoveTo::create(0.5f, {625, 493}),
         light("flame1"),
         DelayTime::create(0.5f),
@@ -232,23 +230,23 @@ void GamePlaySceneTable::lightFirstCandles() {
         DelayTime::create(0.5f),
         MoveTo::create(0.5f, {502, 385}),
         CallFunc::create([this] {
-            frame().pulse("match", {0.3f, 1.1f, 1.0f});
-            frame().setReady(MatchTap, true);
+            layout().pulse("match", {0.3f, 1.1f, 1.0f});
+            chain().setReady(MatchTap, true);
         }),
     }));
 }
 
 void GamePlaySceneTable::lightLastCandlesAndOpenCloseUp() {
-    frame().node("match")->runAction(Sequence::create({
+    layout().node("match")->runAction(Sequence::create({
         MoveTo::create(0.5f, {453, 487}),
         CallFunc::create([this] {
-            frame().hideHand();
-            frame().particles("flame3")->resetSystem();
+            chain().hideHand();
+            layout().particles("flame3")->resetSystem();
             playEffect(kFire, false);
         }),
         DelayTime::create(0.5f),
         MoveTo::create(0.5f, {490, 526}),
-        CallFunc::create([this] { frame().particles("flame4")->resetSystem(); }),
+        CallFunc::create([this] { layout().particles("flame4")->resetSystem(); }),
         DelayTime::create(0.5f),
         CallFunc::create([this] { playEffect(kFire, false); }),
         MoveBy::create(0.5f, {-500, 0}), // out of the picture to the left
@@ -258,33 +256,31 @@ void GamePlaySceneTable::lightLastCandlesAndOpenCloseUp() {
 }
 
 void GamePlaySceneTable::openCloseUp() {
-    TaskFrame& f = frame();
-    f.setReady(Needle, true);
-    f.fadeIn(kCloseUp);
-    f.fadeOut(kToolButtons, 0.8f);
+    chain().setReady(Needle, true);
+    layout().fadeIn(kCloseUp);
+    layout().fadeOut(kToolButtons, 0.8f);
     // The buttons and the needle stay above the close-up.
-    for (const char* key : {"next", "back", "needle"}) f.node(key)->setLocalZOrder(6);
+    for (const char* key : {"next", "back", "needle"}) layout().node(key)->setLocalZOrder(6);
 }
 
 void GamePlaySceneTable::stitch() {
-    TaskFrame& f = frame();
-    Node* needle = f.node("needle");
+    Node* needle = layout().node("needle");
     needle->setPosition(508, 566);
     stitchDuration_ = 8;
-    f.setRubSoundOn(true);
+    chain().setRubSoundOn(true);
     needle->runAction(Sequence::create({
         CallFunc::create([this] {
-            ProgressTimer* bar = frame().bar("stitchBar");
+            ProgressTimer* bar = layout().bar("stitchBar");
             bar->setVisible(true);
             bar->runAction(ProgressTo::create(stitchDuration_, 100));
         }),
         MoveTo::create(8, {393, 410}),
         CallFunc::create([this, needle] {
-            frame().restartBurst();
+            chain().restartBurst();
             needle->stopActionByTag(kBobTag);
             stopAllEffect();
-            frame().sprite("needle")->setTexture("table1/table/needalButton.png");
-            needle->setPosition(frame().home("needle"));
+            layout().sprite("needle")->setTexture("table1/table/needalButton.png");
+            needle->setPosition(layout().home("needle"));
         }),
         DelayTime::create(1.5f),
     }));
@@ -293,20 +289,19 @@ void GamePlaySceneTable::stitch() {
     bob->setTag(kBobTag);
     needle->runAction(bob);
     closeCloseUp();
-    f.complete();
+    chain().complete();
 }
 
 void GamePlaySceneTable::closeCloseUp() {
-    frame().node("closeUpBg")->runAction(Sequence::create({
+    layout().node("closeUpBg")->runAction(Sequence::create({
         DelayTime::create(9.5f),
         FadeOut::create(1),
         CallFunc::create([this] {
-            TaskFrame& f = frame();
-            f.fadeOut(kCloseUpLeaving);
-            f.node("stitchBar")->setVisible(false);
-            f.fadeIn(kToolButtons, 0.8f);
+            layout().fadeOut(kCloseUpLeaving);
+            layout().node("stitchBar")->setVisible(false);
+            layout().fadeIn(kToolButtons, 0.8f);
         }),
         DelayTime::create(0.9f),
-        CallFunc::create([this] { frame().closingVisit(); }),
+        CallFunc::create([this] { chain().closingVisit(); }),
     }));
 }

@@ -139,20 +139,19 @@ GamePlaySceneTableClean* GamePlaySceneTableClean::create(PhysicsWorld* world) {
 
 void GamePlaySceneTableClean::stepTapped(int step) {
     if (step != Basket) return;
-    TaskFrame& f = frame();
     playEffect("sounds/dinning-cleaning/speaking/arrange-dishes.mp3", false);
-    f.stopRing("ring1");
-    f.setReady(Basket, false);
-    f.setReady(Plate1, true);
-    f.pulse("plate1", kPlatePulse);
+    chain().stopRing("ring1");
+    chain().setReady(Basket, false);
+    chain().setReady(Plate1, true);
+    layout().pulse("plate1", kPlatePulse);
     // The basket slides up from below the picture.
-    f.node("basketBack")->runAction(MoveTo::create(0.6f, {808, 43}));
-    f.node("basket")->runAction(MoveTo::create(0.6f, {812, 45}));
+    layout().node("basketBack")->runAction(MoveTo::create(0.6f, {808, 43}));
+    layout().node("basket")->runAction(MoveTo::create(0.6f, {812, 45}));
 }
 
 void GamePlaySceneTableClean::stepPlaced(int step) {
     // The dust remover's ring waits for the girl's word about the full basket.
-    if (step == Plate4) frame().turnRing("ring2", 4.5f);
+    if (step == Plate4) chain().turnRing("ring2", 4.5f);
 }
 
 void GamePlaySceneTableClean::stepLanded(int step) {
@@ -168,33 +167,32 @@ void GamePlaySceneTableClean::stepLanded(int step) {
 }
 
 void GamePlaySceneTableClean::basketGoesAway() {
-    Node* girl = frame().girl().node();
+    Node* girl = layout().girl().node();
     // The full basket goes out of the picture; the girl, already in place, has her word about it.
     runAction(Sequence::create({
         DelayTime::create(0.4f),
         CallFunc::create([this] {
-            for (const char* key : kBasketLoad) frame().node(key)->runAction(MoveBy::create(0.5f, {0, -400}));
+            for (const char* key : kBasketLoad) layout().node(key)->runAction(MoveBy::create(0.5f, {0, -400}));
         }),
         DelayTime::create(1),
         CallFunc::create([girl] { girl->runAction(MoveTo::create(1, kGirlStands)); }),
         DelayTime::create(1),
-        CallFunc::create([this] { frame().girl().talk(*this, "sounds/dining-wall-cleaning/speaking/at-last.mp3"); }),
+        CallFunc::create([this] { layout().girl().talk(*this, "sounds/dining-wall-cleaning/speaking/at-last.mp3"); }),
         DelayTime::create(2.5f),
         CallFunc::create([this, girl] {
             girl->runAction(MoveTo::create(1, kGirlStands));
-            frame().setReady(Dust1, true);
+            chain().setReady(Dust1, true);
         }),
     }));
 }
 
 void GamePlaySceneTableClean::stepFinished(int step) {
-    TaskFrame& f = frame();
     switch (step) {
-    case Dust3: f.stopRing("ring2"); break;
-    case Web2: f.girl().node()->runAction(MoveTo::create(1, Girl::kOffStage)); break;
+    case Dust3: chain().stopRing("ring2"); break;
+    case Web2: layout().girl().node()->runAction(MoveTo::create(1, Girl::kOffStage)); break;
     case Puddle:
-        f.stopRing("ring4");
-        f.complete();
+        chain().stopRing("ring4");
+        chain().complete();
         break;
     default: break;
     }

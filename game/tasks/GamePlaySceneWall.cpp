@@ -175,13 +175,13 @@ Scene* GamePlaySceneWall::createScene() { return createSceneFor<GamePlaySceneWal
 GamePlaySceneWall* GamePlaySceneWall::create(PhysicsWorld* world) { return createLayer<GamePlaySceneWall>(world); }
 
 void GamePlaySceneWall::partDone() {
-    frame().restartBurst();
+    chain().restartBurst();
     playEffect(kCompletion, false);
 }
 
 void GamePlaySceneWall::stepTapped(int step) {
     // Every tap step is over once tapped; painting and the frames are drags.
-    frame().setReady(step, false);
+    chain().setReady(step, false);
     switch (step) {
     case WallRepairButton: openCloseUp(); break;
     case CementButton: pour(0); break;
@@ -200,14 +200,13 @@ void GamePlaySceneWall::stepTapped(int step) {
 }
 
 void GamePlaySceneWall::openCloseUp() {
-    TaskFrame& f = frame();
-    f.fadeOut({"room"});
-    f.fadeIn({"closeUp", "water", "bucket", "closeUpWall", "closeUpFrame"});
-    f.markDue(CementButton);
-    f.node("cementBag")->runAction(Sequence::create({
+    layout().fadeOut({"room"});
+    layout().fadeIn({"closeUp", "water", "bucket", "closeUpWall", "closeUpFrame"});
+    chain().markDue(CementButton);
+    layout().node("cementBag")->runAction(Sequence::create({
         DelayTime::create(1.5f),
         CallFunc::create([this] {
-            frame().setReady(CementButton, true);
+            chain().setReady(CementButton, true);
             playEffect("sounds/dining-wall-cleaning/speaking/cement-add.mp3", false);
         }),
     }));
@@ -215,112 +214,107 @@ void GamePlaySceneWall::openCloseUp() {
 
 void GamePlaySceneWall::pour(size_t which) {
     const Pour& p = kPours[which];
-    TaskFrame& f = frame();
-    f.node(p.tool)->runAction(Sequence::create({
+    layout().node(p.tool)->runAction(Sequence::create({
         MoveTo::create(0.5f, p.over),
         CallFunc::create([this, &p] {
-            frame().hide({p.tool});
-            frame().show({p.pouring});
-            frame().playTimeline(p.pouring, p.animation, false);
+            layout().hide({p.tool});
+            layout().show({p.pouring});
+            layout().playTimeline(p.pouring, p.animation, false);
         }),
         p.soundAfter > 0 ? DelayTime::create(p.soundAfter) : nullptr,
         CallFunc::create([this, &p] {
             playEffect(p.sound, true);
-            if (p.arrives) frame().show({p.arrives});
+            if (p.arrives) layout().show({p.arrives});
         }),
         DelayTime::create(p.length),
         CallFunc::create([this, &p] {
-            if (p.emptied) frame().hide({p.emptied});
+            if (p.emptied) layout().hide({p.emptied});
             stopAllEffect();
-            frame().show({p.tool});
-            frame().hide({p.pouring});
-            if (p.result) frame().show({p.result});
+            layout().show({p.tool});
+            layout().hide({p.pouring});
+            if (p.result) layout().show({p.result});
         }),
-        MoveTo::create(0.5f, f.home(p.tool)),
+        MoveTo::create(0.5f, layout().home(p.tool)),
         CallFunc::create([this, &p] {
             partDone();
-            frame().markDue(p.next);
-            frame().setReady(p.next, true);
+            chain().markDue(p.next);
+            chain().setReady(p.next, true);
         }),
     }));
 }
 
 void GamePlaySceneWall::stirCement() {
-    TaskFrame& f = frame();
     // The trowel stirs the mix and comes back loaded.
-    f.node("trowel")->runAction(Sequence::create({
+    layout().node("trowel")->runAction(Sequence::create({
         MoveTo::create(0.5f, {517, 210}),
         CallFunc::create([this] {
-            frame().hide({"trowel"});
-            frame().show({"trowelAnimation"});
-            frame().hide({"mixedCement"});
-            frame().playTimeline("trowelAnimation", "trowelAni", false);
+            layout().hide({"trowel"});
+            layout().show({"trowelAnimation"});
+            layout().hide({"mixedCement"});
+            layout().playTimeline("trowelAnimation", "trowelAni", false);
         }),
         DelayTime::create(1.4f),
         DelayTime::create(3),
         CallFunc::create([this] {
-            frame().hide({"trowel", "trowelAnimation"});
-            frame().show({"mixedCement", "trowelWithCement"});
-            frame().pulse("trowelWithCement", kPulse);
-            frame().setReady(LoadedTrowel, true);
+            layout().hide({"trowel", "trowelAnimation"});
+            layout().show({"mixedCement", "trowelWithCement"});
+            layout().pulse("trowelWithCement", kPulse);
+            chain().setReady(LoadedTrowel, true);
         }),
-        MoveTo::create(0.5f, f.home("trowel")),
+        MoveTo::create(0.5f, layout().home("trowel")),
     }));
 }
 
 void GamePlaySceneWall::applyCement() {
-    TaskFrame& f = frame();
     playEffect("sounds/dining-wall-cleaning/speaking/cement-applying.mp3", false);
     // The loaded trowel fills the hole; the close-up then gives way to the room.
-    f.node("trowelAnimation")->runAction(Sequence::create({
-        CallFunc::create([this] { frame().playTimeline("trowelWithCement", "trowelAni1", false); }),
+    layout().node("trowelAnimation")->runAction(Sequence::create({
+        CallFunc::create([this] { layout().playTimeline("trowelWithCement", "trowelAni1", false); }),
         DelayTime::create(1.6f),
         CallFunc::create([this] {
             playEffect("sounds/dining-wall-cleaning/applying-cements.mp3", true);
-            frame().show({"cementOnWall"});
+            layout().show({"cementOnWall"});
         }),
         DelayTime::create(1),
         MoveTo::create(0.5f, {374, 60}),
         CallFunc::create([this] {
-            frame().hide({"trowelWithCement"});
+            layout().hide({"trowelWithCement"});
             stopAllEffect();
         }),
         DelayTime::create(0.2f),
         CallFunc::create([this] {
             partDone();
-            frame().stopTimeline("trowelWithCement");
-            frame().show({"trowel"});
+            layout().stopTimeline("trowelWithCement");
+            layout().show({"trowel"});
         }),
         DelayTime::create(1),
         CallFunc::create([this] {
             closeCementView();
-            frame().markDue(BrushButton);
-            frame().setReady(BrushButton, true);
+            chain().markDue(BrushButton);
+            chain().setReady(BrushButton, true);
         }),
     }));
 }
 
 void GamePlaySceneWall::closeCementView() {
-    TaskFrame& f = frame();
-    f.fadeOut(kCementView);
-    f.fadeIn({"room", "cementPatch"});
-    f.fadeOut({"cementOnWall", "closeUp", "bucketGroup", "powder", "closeUpFrame"});
+    layout().fadeOut(kCementView);
+    layout().fadeIn({"room", "cementPatch"});
+    layout().fadeOut({"cementOnWall", "closeUp", "bucketGroup", "powder", "closeUpFrame"});
 }
 
 void GamePlaySceneWall::openPaintView() {
-    TaskFrame& f = frame();
-    f.fadeOut({"room"});
-    f.fadeIn({"closeUp"});
-    f.fadeIn({"brush", "closeUpFrame", "closeUpWall"});
-    f.pulse("brush", kPulse);
-    f.setReady(Brush, true);
+    layout().fadeOut({"room"});
+    layout().fadeIn({"closeUp"});
+    layout().fadeIn({"brush", "closeUpFrame", "closeUpWall"});
+    layout().pulse("brush", kPulse);
+    chain().setReady(Brush, true);
 }
 
 void GamePlaySceneWall::stepPicked(int step) {
     if (step != Brush) return;
-    frame().fadeOut({"room"});
+    layout().fadeOut({"room"});
     // Picking the brush up stops all its actions, its fade-in too: it is shown whole.
-    frame().node("brush")->setOpacity(255);
+    layout().node("brush")->setOpacity(255);
 }
 
 void GamePlaySceneWall::stepFinished(int step) {
@@ -332,44 +326,41 @@ void GamePlaySceneWall::closePaintView() {
     runAction(Sequence::create({
         DelayTime::create(1.5f),
         CallFunc::create([this] {
-            TaskFrame& f = frame();
-            f.fadeOut({"closeUp", "brush"});
-            f.fadeIn({"room"});
-            f.fadeOut(kPaintedRoom);
+            layout().fadeOut({"closeUp", "brush"});
+            layout().fadeIn({"room"});
+            layout().fadeOut(kPaintedRoom);
         }),
         DelayTime::create(1),
         CallFunc::create([this] {
-            frame().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 0, 3.8f,
+            layout().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 0, 3.8f,
                                  [this] {
-                                     frame().markDue(BalloonButton);
-                                     frame().setReady(BalloonButton, true);
+                                     chain().markDue(BalloonButton);
+                                     chain().setReady(BalloonButton, true);
                                  });
         }),
     }));
 }
 
 void GamePlaySceneWall::openBalloonView() {
-    TaskFrame& f = frame();
-    f.fadeOut({"room", "closeUpWall"});
-    f.fadeIn({"closeUp"});
-    f.fadeIn(kPumpView);
-    f.fadeIn({"greenBalloon"});
-    f.showHand(Vec2{225, 370});
-    f.setReady(GreenBalloon, true);
+    layout().fadeOut({"room", "closeUpWall"});
+    layout().fadeIn({"closeUp"});
+    layout().fadeIn(kPumpView);
+    layout().fadeIn({"greenBalloon"});
+    chain().showHand(Vec2{225, 370});
+    chain().setReady(GreenBalloon, true);
 }
 
 void GamePlaySceneWall::pumpUp(int step) {
-    TaskFrame& f = frame();
     const size_t index = size_t(step - GreenBalloon);
     const Balloon& balloon = kBalloons[index];
     const Balloon* next = index + 1 < std::size(kBalloons) ? &kBalloons[index + 1] : nullptr;
-    Node* node = f.node(balloon.key);
-    f.hideHand();
+    Node* node = layout().node(balloon.key);
+    chain().hideHand();
     playAnimation(node, 10, balloon.frames, 0.6f, 1, false);
     playEffect("sounds/dining-wall-cleaning/ac-gas-pump.mp3", true);
     playEffect(balloon.startSound, false);
     for (const char* part : {"pump1", "pump2"})
-        f.node(part)->runAction(Repeat::create(
+        layout().node(part)->runAction(Repeat::create(
             Sequence::create({MoveBy::create(0.2f, {-10, 0}), MoveBy::create(0.2f, {10, 0})}), 15));
 
     // Blown up in 6 s, the balloon floats away; the next one comes to the pump.
@@ -379,13 +370,12 @@ void GamePlaySceneWall::pumpUp(int step) {
         MoveTo::create(0.7f, kBalloonAway),
         next ? DelayTime::create(0.6f) : nullptr,
         CallFunc::create([this, next, step] {
-            TaskFrame& fr = frame();
             if (next) {
-                fr.node(next->key)->runAction(MoveTo::create(0.7f, kBalloonWaits));
-                fr.showHand(std::nullopt);
-                fr.setReady(step + 1, true);
+                layout().node(next->key)->runAction(MoveTo::create(0.7f, kBalloonWaits));
+                chain().showHand(std::nullopt);
+                chain().setReady(step + 1, true);
             }
-            fr.restartBurst();
+            chain().restartBurst();
             stopAllEffect();
         }),
         DelayTime::create(0.2f),
@@ -399,14 +389,13 @@ void GamePlaySceneWall::pumpUp(int step) {
 }
 
 void GamePlaySceneWall::hangBalloons() {
-    TaskFrame& f = frame();
-    f.fadeOut({"closeUp", "pump2", "pump1", "closeUpFrame", "pump3"});
-    f.fadeIn({"room", "hungBalloons"});
+    layout().fadeOut({"closeUp", "pump2", "pump1", "closeUpFrame", "pump3"});
+    layout().fadeIn({"room", "hungBalloons"});
     const Vec2 onWall{874, 486};
-    Node* hung = f.node("hungBalloons");
+    Node* hung = layout().node("hungBalloons");
     hung->runAction(MoveTo::create(2, onWall));
-    f.markDue(FrameButton);
-    f.setReady(FrameButton, true);
+    chain().markDue(FrameButton);
+    chain().setReady(FrameButton, true);
     runAction(Sequence::create({
         DelayTime::create(1),
         CallFunc::create([this, hung, onWall] {
@@ -417,33 +406,32 @@ void GamePlaySceneWall::hangBalloons() {
 }
 
 void GamePlaySceneWall::openFrameView() {
-    TaskFrame& f = frame();
-    f.fadeOut({"room"});
-    f.fadeIn({"closeUpFrame"});
-    f.fadeOut({"closeUpWall"});
-    f.fadeIn({"closeUp"});
-    f.fadeIn({"frameOutline"});
+    layout().fadeOut({"room"});
+    layout().fadeIn({"closeUpFrame"});
+    layout().fadeOut({"closeUpWall"});
+    layout().fadeIn({"closeUp"});
+    layout().fadeIn({"frameOutline"});
     runAction(Sequence::create({
         DelayTime::create(1),
         CallFunc::create([this] {
             bringFrame(Frame1);
-            frame().setReady(Frame1, true);
+            chain().setReady(Frame1, true);
         }),
     }));
 }
 
 void GamePlaySceneWall::bringFrame(int step) {
     const char* key = kSteps[step].held;
-    frame().node(key)->runAction(MoveTo::create(0.5f, kFrameWaits));
-    frame().pulse(key, kPulse);
+    layout().node(key)->runAction(MoveTo::create(0.5f, kFrameWaits));
+    layout().pulse(key, kPulse);
 }
 
 void GamePlaySceneWall::stepPlaced(int step) {
     // The next frame is due at once; it comes to its place when this one has landed.
     if (step == Frame4)
-        frame().complete();
+        chain().complete();
     else if (step >= Frame1)
-        frame().setReady(step + 1, true);
+        chain().setReady(step + 1, true);
 }
 
 void GamePlaySceneWall::stepLanded(int step) {
@@ -457,12 +445,11 @@ void GamePlaySceneWall::hangFrames() {
     runAction(Sequence::create({
         DelayTime::create(0.5f),
         CallFunc::create([this] {
-            TaskFrame& f = frame();
-            f.fadeOut(kFrameView);
-            f.fadeIn({"room", "hungFrames"});
-            f.node("hungFrames")->runAction(MoveTo::create(2, {790, 477}));
+            layout().fadeOut(kFrameView);
+            layout().fadeIn({"room", "hungFrames"});
+            layout().node("hungFrames")->runAction(MoveTo::create(2, {790, 477}));
         }),
         DelayTime::create(1),
-        CallFunc::create([this] { frame().closingVisit(); }),
+        CallFunc::create([this] { chain().closingVisit(); }),
     }));
 }

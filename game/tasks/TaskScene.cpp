@@ -1,16 +1,27 @@
 #include "game/tasks/TaskScene.h"
 
 #include "engine/base/Log.h"
+#include "engine/content/TextureCache.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
+#include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/Scene.h"
+#include "game/app/BlackBand.h"
+#include "game/bridge/exitMenu.h"
 
 using namespace engine;
 
+namespace {
+const char* const kSelection = "sounds/selection.mp3";
+const char* const kMusic = "sounds/bg.mp3";
+} // namespace
+
 TaskScene::TaskScene(const TaskSceneInfo& info, std::span<const LayoutRow> layout, std::span<const StepRow> steps)
-    : frame_(*this, info, layout, steps) {}
+    : info_(info), layout_(*this, info.scene, layout), chain_(*this, *this, layout_, info, steps) {}
 
 TaskScene::~TaskScene() = default;
 
@@ -25,7 +36,24 @@ Scene* TaskScene::adopt(Scene* scene, TaskScene* layer) {
 
 bool TaskScene::init(PhysicsWorld* world) {
     if (!loadAd::init()) return false;
-    frame_.build(world);
+    // One scene's pictures at a time.
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    chain_.makeLevelComplete();
+    setSceneScale(this);
+    setPhyWorld(world);
+    listen();
+    chain_.makeBurst();
+    sparkle_ = ParticleSystemQuad::create("particles/littleExp.plist");
+    if (sparkle_) {
+        sparkle_->setPosition(480, 320);
+        addChild(sparkle_.get(), 5);
+        sparkle_->stopSystem();
+    }
+    if (info_.musicWhenBuilt) playbackGroundMusic(kMusic);
+    // Everything the layout adds is made now.
+    layout_.make();
+    chain_.takeLayout();
+    layout_.addBuiltRows();
     return true;
 }
 
@@ -38,14 +66,42 @@ void TaskScene::setPhyWorld(PhysicsWorld* world) {
     addChild(edge);
 }
 
+void TaskScene::listen() {
+    EventDispatcher* events = Director::getInstance()->getEventDispatcher();
+    auto* contact = EventListenerPhysicsContact::create();
+    contact->onContactBegin = [this](PhysicsContact& c) { return onContactBegin(c); };
+    contact->onContactPreSolve = [this](PhysicsContact& c) { return onContactPreSolve(c); };
+    contact->onContactPostSolve = [this](PhysicsContact& c) { onContactPostSolve(c); };
+    contact->onContactSeparate = [this](PhysicsContact& c) { onContactSeparate(c); };
+    events->addEventListenerWithSceneGraphPriority(contact, this);
+
+    Device::setAccelerometerEnabled(true);
+    auto* tilt = EventListenerAcceleration::create([this](Acceleration* a, Event* e) { onAcceleration(a, e); });
+    events->addEventListenerWithSceneGraphPriority(tilt, this);
+
+    auto* touch = EventListenerTouchOneByOne::create();
+    touch->setSwallowTouches(true);
+    touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+    touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+    touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+    touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+    events->addEventListenerWithSceneGraphPriority(touch, this);
+}
+
 void TaskScene::onEnter() {
-    frame_.enter();
+    if (info_.musicWhenEntered) playbackGroundMusic(kMusic);
+    layout_.addEnteredRows();
+    chain_.enter();
+    addSoundButton(info_.soundButtonAt.x, info_.soundButtonAt.y, this);
+    BlackBand::addTo(this);
+    if (exitMenu* exit = exitMenu::createExitMenu(nullptr, this)) addChild(exit, 100);
+    loadInterAd(this, nullptr);
     loadAd::onEnter();
 }
 
 void TaskScene::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
-    frame_.enterTransitionFinished();
+    if (info_.openingLine) playEffect(info_.openingLine, false);
 }
 
 Vec2 TaskScene::layerPoint(Touch* touch) const {
@@ -53,16 +109,58 @@ Vec2 TaskScene::layerPoint(Touch* touch) const {
     return convertToNodeSpace(world);
 }
 
+void TaskScene::leaveTo(SceneMove move, bool stopEffects) {
+    playEffect(kSelection, false);
+    // A neighbour that is not built yet starts nothing, and the scene stays playable.
+    const auto target = SceneOrder::target(info_.scene, move);
+    if (!target || !SceneOrder::exists(*target)) {
+        log("%s does not exist yet", target ? SceneOrder::className(*target) : "no scene");
+        return;
+    }
+    Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
+    runWithInterScene(SceneOrder::create(*target));
+    if (stopEffects) stopAllEffect();
+}
+
+void TaskScene::touchBegan(Vec2 p, int touch) {
+    if (sparkle_) {
+        sparkle_->setPosition(p);
+        sparkle_->resetSystem();
+    }
+    layout_.girl().lookAt(*this, p);
+    // A button that cannot be seen (scaled to nothing once the task is
+    // complete, hidden or faded out) takes no touch.
+    if (Node* back = layout_.find("back"); back && back->isShownInTree() && layout_.box(back).containsPoint(p)) {
+        back->stopAllActions();
+        leaveTo(SceneMove::Back, false);
+    }
+    if (Node* next = layout_.find("next"); next && next->isShownInTree() && layout_.box(next).containsPoint(p)) {
+        next->stopAllActions();
+        leaveTo(SceneMove::Next, true);
+    }
+    chain_.touchBegan(p, touch);
+}
+
 bool TaskScene::onTouchBegan(Touch* touch, Event*) {
-    frame_.touchBegan(layerPoint(touch), touch->getID());
+    touchBegan(layerPoint(touch), touch->getID());
     return true;
 }
 
-void TaskScene::onTouchMoved(Touch* touch, Event*) { frame_.touchMoved(layerPoint(touch), touch->getID()); }
+void TaskScene::onTouchMoved(Touch* touch, Event*) {
+    const Vec2 p = layerPoint(touch);
+    layout_.girl().lookAt(*this, p);
+    chain_.touchMoved(p, touch->getID());
+}
 
-void TaskScene::onTouchEnded(Touch* touch, Event*) { frame_.touchEnded(touch->getID()); }
+void TaskScene::touchEnded(int touch) {
+    layout_.girl().lookAhead();
+    chain_.touchEnded(touch);
+}
 
-void TaskScene::onTouchCancelled(Touch* touch, Event*) { frame_.touchEnded(touch->getID()); }
+void TaskScene::onTouchEnded(Touch* touch, Event*) { touchEnded(touch->getID()); }
+
+// A cancelled touch is handled exactly as an ended one.
+void TaskScene::onTouchCancelled(Touch* touch, Event*) { touchEnded(touch->getID()); }
 
 void TaskScene::onAcceleration(Acceleration*, Event*) {}
 

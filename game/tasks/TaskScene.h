@@ -1,10 +1,15 @@
 #pragma once
-// A task scene layer: a loadAd layer that hands its building, entering and
-// touches to the shared task-scene frame, and tells its own part of each step
-// through the hooks below.
+// A task scene layer: a loadAd layer built from its tables. It owns the
+// scene's layout (its nodes by key) and its step chain, wires the touch,
+// tilt and physics-contact listeners, routes touches (the tap sparkle, the
+// girl's eyes, back and next, then the steps) and adds what every task scene
+// shows when entered. A scene tells its own part of each step through the
+// StepHooks it overrides.
 #include "game/app/loadAd.h"
 #include "engine/scene/Scene.h"
-#include "game/tasks/TaskFrame.h"
+#include "game/tasks/SceneLayout.h"
+#include "game/tasks/StepChain.h"
+#include "game/tasks/StepHooks.h"
 
 namespace engine {
 class Acceleration;
@@ -14,7 +19,7 @@ class PhysicsWorld;
 class Touch;
 } // namespace engine
 
-class TaskScene : public loadAd {
+class TaskScene : public loadAd, public StepHooks {
 public:
     ~TaskScene() override;
 
@@ -35,21 +40,9 @@ public:
     void onContactPostSolve(engine::PhysicsContact& contact);
     void onContactSeparate(engine::PhysicsContact& contact);
 
-    // A scene's own part of a step (all optional).
-    virtual void stepTapped(int /*step*/) {}
-    virtual void stepPicked(int /*step*/) {}
-    // Every move of a held thing, after it followed the finger and before its target is tested.
-    virtual void heldMoved(int /*step*/, engine::Vec2 /*point*/) {}
-    // A placement: at the overlap, and at the end of its sequence.
-    virtual void stepPlaced(int /*step*/) {}
-    virtual void stepLanded(int /*step*/) {}
-    // A drop reached its target: the scene's own sequence starts here.
-    virtual void stepDropped(int /*step*/) {}
-    virtual void stepFinished(int /*step*/) {}
-    // The held thing was let go short of its target (it is home again).
-    virtual void stepReleased(int /*step*/) {}
-
-    TaskFrame& frame() { return frame_; }
+    SceneLayout& layout() { return layout_; }
+    StepChain& chain() { return chain_; }
+    const TaskSceneInfo& info() const { return info_; }
     engine::PhysicsWorld* getPhyWorld() const { return world_; }
 
     // The usual makers for a scene class T: create(world) and createScene().
@@ -70,7 +63,15 @@ protected:
     static engine::Scene* adopt(engine::Scene* scene, TaskScene* layer);
 
 private:
+    void listen();
     engine::Vec2 layerPoint(engine::Touch* touch) const;
-    TaskFrame frame_;
+    void touchBegan(engine::Vec2 p, int touch);
+    void touchEnded(int touch);
+    void leaveTo(SceneMove move, bool stopEffects);
+
+    const TaskSceneInfo& info_;
+    SceneLayout layout_;
+    StepChain chain_;
+    engine::RefPtr<engine::ParticleSystemQuad> sparkle_;
     engine::PhysicsWorld* world_ = nullptr;
 };

@@ -1,5 +1,5 @@
 #pragma once
-// The data a task scene hands to the task-scene frame: its shared values, its
+// The data a task scene is built from: its shared values, its
 // layout (a row per node, in adding order) and its step chain.
 //
 // How a scene uses each capability (the hall and the drill scene of the frame
@@ -8,12 +8,12 @@
 //   order a touch is tested against them (say, the plates before the basket
 //   button); empty means step order. Moves are always tested in step order.
 // - Closing visit: with `closingAtCompletion` the girl visits when the scene
-//   calls TaskFrame::complete(); set it false and call closingVisit() from the
+//   calls StepChain::complete(); set it false and call closingVisit() from the
 //   scene's own sequence to start her later. No `closingLine`: she walks in and
 //   out and says nothing. `closingGirlZ` raises her as the visit starts.
 // - Layout rows: Sprite, Particle (always stopped), Girl, SceneFile (a node
 //   from a scene file with its timeline attached; `animation` is played when
-//   entered, `loops` or once; TaskFrame::timeline(key) reaches it), and
+//   entered, `loops` or once; SceneLayout::timeline(key) reaches it), and
 //   ProgressBar (a bar over the sprite `file`, shaped by `bar`). `parent`
 //   names an earlier row that carries the node (a scene-file node can carry
 //   rows of its own). `appear` gives the starting state: hidden by fade,
@@ -35,7 +35,7 @@
 //   turning while its tool is in the hand waits until the tool is let go.
 // - Markers: instead of a ring, a step can name a scene-file row whose
 //   looping `markerAnimation` shows that its tool is due: played for the first
-//   step when the scene is entered, by TaskFrame::markDue and when the step
+//   step when the scene is entered, by StepChain::markDue and when the step
 //   before readies it; stopped (first frame, paused) when the step's test passes.
 // - Pulses: `pulses` with the values in `pulse` (also the release pulse).
 // - Going on: a finished rub step plays its `finishSound`, then the girl's
@@ -103,7 +103,7 @@ struct BarShape {
     float percent = 0;
 };
 
-// Fixed keys the frame knows: "back", "next", "hand" (the hint hand), "girl".
+// Fixed keys the scene base and the chain know: "back", "next", "hand" (the hint hand), "girl".
 struct LayoutRow {
     const char* key = nullptr;
     RowKind kind = RowKind::Sprite;

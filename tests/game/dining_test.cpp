@@ -37,14 +37,14 @@ TEST_F(DiningTest, PlatesComeOnlyInTurnAndTheFirstOnlyOnceTheBasketWasTapped) {
     // The tap readies plate 1 at once; it can be taken while the basket still slides up.
     session->tap(at("basketButton"));
     EXPECT_EQ(readySteps(), std::vector<int>{T::Plate1});
-    EXPECT_FALSE(frame().isRingTurning("ring1"));
+    EXPECT_FALSE(chain().isRingTurning("ring1"));
     EXPECT_GT(node("plate1")->getNumberOfRunningActions(), 0u); // pulsing
     session->touch(Phase::Down, at("plate1"));
-    EXPECT_TRUE(frame().isHeld(T::Plate1));
+    EXPECT_TRUE(chain().isHeld(T::Plate1));
     EXPECT_EQ(node("plate1")->getLocalZOrder(), 7);
     EXPECT_EQ(at("hand"), Vec2(826, 113));
     session->touch(Phase::Down, at("plate2")); // not its turn: a second finger does nothing either
-    EXPECT_FALSE(frame().isHeld(T::Plate2));
+    EXPECT_FALSE(chain().isHeld(T::Plate2));
 }
 
 TEST_F(DiningTest, APlateDroppedShortGoesHomeAndOneOnTheBasketLandsInside) {
@@ -55,11 +55,11 @@ TEST_F(DiningTest, APlateDroppedShortGoesHomeAndOneOnTheBasketLandsInside) {
     EXPECT_EQ(at("plate1"), Vec2(493, 141));
     EXPECT_GT(node("plate1")->getNumberOfRunningActions(), 0u); // pulsing again
     EXPECT_FALSE(node("hand")->isVisible());
-    EXPECT_TRUE(frame().isReady(T::Plate1));
+    EXPECT_TRUE(chain().isReady(T::Plate1));
 
     session->touch(Phase::Down, at("plate1"));
     moves(at("basketBack"), 1);
-    EXPECT_FALSE(frame().isReady(T::Plate1));
+    EXPECT_FALSE(chain().isReady(T::Plate1));
     session->wait(0.55);
     EXPECT_EQ(node("plate1")->getLocalZOrder(), 1); // between the basket's back and its front
     session->wait(0.5);
@@ -74,7 +74,7 @@ TEST_F(DiningTest, TheFullBasketGoesAwayAndTheDustIsDueWhenTheGirlHasSpoken) {
     session->touch(Phase::Down, at("plate4"));
     moves(at("basketBack"), 1);
     session->touch(Phase::Up, at("basketBack"));
-    EXPECT_TRUE(frame().isRingTurning("ring2"));
+    EXPECT_TRUE(chain().isRingTurning("ring2"));
     session->wait(5.8);
     EXPECT_TRUE(readySteps().empty());
     EXPECT_EQ(count("sounds/dining-wall-cleaning/speaking/at-last.mp3 loop=0"), 1u);
@@ -104,10 +104,10 @@ TEST_F(DiningTest, EachRubTakes206MovesAndTouchesOnlyItsOwnDirt) {
         if (c.step == T::Puddle) {
             EXPECT_EQ(opacity("puddleEdge"), 50); // fades in step
         }
-        EXPECT_TRUE(frame().isReady(c.step));
+        EXPECT_TRUE(chain().isReady(c.step));
         moves(at(c.target), 1);
         EXPECT_EQ(opacity(c.target), 0);
-        EXPECT_FALSE(frame().isReady(c.step));
+        EXPECT_FALSE(chain().isReady(c.step));
         session->touch(Phase::Up, at(c.target));
     }
     EXPECT_EQ(opacity("puddleEdge"), 0);
@@ -127,18 +127,18 @@ TEST_F(DiningTest, AToolLetGoMidRubGoesHomeAndOnlyTheWiperRingKeepsTurning) {
                           Case{T::Puddle, "wiper", "puddle", "ring4", {77, 77}, "DainingTableClean/Button/wiper.png"}}) {
         SCOPED_TRACE(c.tool);
         only(c.step);
-        frame().turnRing(c.ring);
+        chain().turnRing(c.ring);
         rub(c.tool, c.target, 20);
         // Only the wiper leaves its ring turning while it is used.
-        EXPECT_EQ(frame().isRingTurning(c.ring), c.step == T::Puddle);
-        EXPECT_TRUE(frame().isRubSoundOn());
+        EXPECT_EQ(chain().isRingTurning(c.ring), c.step == T::Puddle);
+        EXPECT_TRUE(chain().isRubSoundOn());
         session->touch(Phase::Up, at(c.target));
         EXPECT_EQ(at(c.tool), c.home);
         EXPECT_EQ(texture(c.tool), c.button);
-        EXPECT_FALSE(frame().isRubSoundOn());
-        EXPECT_TRUE(frame().isRingTurning(c.ring));
+        EXPECT_FALSE(chain().isRubSoundOn());
+        EXPECT_TRUE(chain().isRingTurning(c.ring));
         EXPECT_EQ(opacity(c.target), 235); // the dirt keeps what it lost
-        EXPECT_TRUE(frame().isReady(c.step));
+        EXPECT_TRUE(chain().isReady(c.step));
     }
 }
 

@@ -51,7 +51,7 @@ protected:
         tapNode(room->getCategoryButton(tag));
         session->wait(0.6); // the strip has slid in
     }
-    std::string texture(const char* key) { return room->frame().sprite(key)->getFileName(); }
+    std::string texture(const char* key) { return room->layout().sprite(key)->getFileName(); }
     size_t count(const std::string& effect) {
         auto e = session->events("effect");
         return size_t(std::count(e.begin(), e.end(), effect + " loop=0"));
@@ -92,13 +92,13 @@ TEST_F(DressUpTest, TheRoomStartsPlainWithDesignOneOfFrameAndCurtain) {
     EXPECT_EQ(texture("floor"), "dressUp/floor.png");
     EXPECT_EQ(texture("pictureFrame"), "dressUp/frame/1.png");
     EXPECT_EQ(texture("curtain"), "dressUp/curtain/1.png");
-    EXPECT_FALSE(room->frame().node("photoFrame")->isVisible());
+    EXPECT_FALSE(room->layout().node("photoFrame")->isVisible());
     EXPECT_EQ(room->getCategory(), D::None);
     EXPECT_EQ(room->getStrip(), nullptr);
     // The girl stands in the room, and no level-complete node waits in it.
-    EXPECT_EQ(room->frame().node("girl")->getPosition(), Vec2(450, 121));
-    EXPECT_EQ(room->frame().node("girl")->getParent(), room);
-    EXPECT_EQ(room->frame().levelCompleteNode()->getParent(), nullptr);
+    EXPECT_EQ(room->layout().node("girl")->getPosition(), Vec2(450, 121));
+    EXPECT_EQ(room->layout().node("girl")->getParent(), room);
+    EXPECT_EQ(room->chain().levelCompleteNode()->getParent(), nullptr);
     EXPECT_EQ(session->events("effect").front(), "sounds/dress-up/speaking/start.mp3 loop=0");
 }
 
@@ -178,9 +178,9 @@ TEST_F(DressUpTest, OpeningACategoryAgainOrAnotherReplacesTheStrip) {
 }
 
 TEST_F(DressUpTest, ButtonsTakeTheirTouchesAndATouchElsewhereOnlySparklesAndTurnsTheEyes) {
-    Node* eye = room->frame().girl().eye();
+    Node* eye = room->layout().girl().eye();
     ASSERT_NE(eye, nullptr);
-    const Vec2 rest = room->frame().girl().eyeRest();
+    const Vec2 rest = room->layout().girl().eyeRest();
     const size_t effects = session->events("effect").size();
     session->touch(HeadlessSession::Phase::Down, {600, 400});
     EXPECT_NE(eye->getPosition(), rest);
@@ -208,7 +208,7 @@ TEST_F(DressUpTest, NoPictureOfTheRoomCoversAControl) {
         while (n->getParent() != room) n = n->getParent();
         return n;
     };
-    std::vector<const Node*> controls = {room->getSoundMenu()->getChildren().front(), room->frame().node("back"),
+    std::vector<const Node*> controls = {room->getSoundMenu()->getChildren().front(), room->layout().node("back"),
                                          room->getCameraButton()};
     for (int tag = 1; tag <= 4; ++tag)
         controls.push_back(room->getCategoryButton(tag));
@@ -240,13 +240,13 @@ TEST_F(DressUpTest, TheCameraHidesTheControlsAndCapturesTheFramedRoom) {
     press(room->getCameraButton());
     EXPECT_TRUE(room->isTakingPhoto());
     EXPECT_EQ(room->getStrip(), nullptr);
-    EXPECT_TRUE(room->frame().node("photoFrame")->isVisible());
+    EXPECT_TRUE(room->layout().node("photoFrame")->isVisible());
     for (int tag = 1; tag <= 4; ++tag)
         EXPECT_FALSE(room->getCategoryButton(tag)->isVisible());
     EXPECT_FALSE(room->getCameraButton()->isVisible());
     EXPECT_FALSE(room->getSoundMenu()->isVisible());
     for (const char* key : {"back", "ring1", "ring2", "ring3", "ring4"})
-        EXPECT_FALSE(room->frame().node(key)->isVisible()) << key;
+        EXPECT_FALSE(room->layout().node(key)->isVisible()) << key;
     for (Node* n : room->getChildren())
         if (dynamic_cast<ParticleSystemQuad*>(n)) {
             EXPECT_FALSE(n->isVisible());
@@ -290,12 +290,12 @@ TEST_F(DressUpTest, AFailedCaptureGivesTheRoomBackAndTheCameraWorksAgain) {
     EXPECT_EQ(session->events("capture").back(), "GalleryImageName.png failed");
     EXPECT_FALSE(room->isTakingPhoto());
     EXPECT_EQ(session->runningSceneName(), "GamePlaySceneDressUp");
-    EXPECT_FALSE(room->frame().node("photoFrame")->isVisible());
+    EXPECT_FALSE(room->layout().node("photoFrame")->isVisible());
     for (int tag = 1; tag <= 4; ++tag)
         EXPECT_TRUE(room->getCategoryButton(tag)->isVisible());
     EXPECT_TRUE(room->getCameraButton()->isVisible());
     EXPECT_TRUE(room->getSoundMenu()->isVisible());
-    EXPECT_TRUE(room->frame().node("back")->isVisible());
+    EXPECT_TRUE(room->layout().node("back")->isVisible());
     EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
     EXPECT_TRUE(StoredSettings::readBool(StoredKey::touchState));
     // The room still answers, and a second photo is taken once the folder is there.

@@ -31,7 +31,7 @@ const std::string kSelection = "sounds/selection.mp3 loop=0";
 TEST_F(GardenTest, TheBinComesUpAndTinOneStartsWithTheSmallPulse) {
     EXPECT_EQ(at("binFront"), Vec2(786, 54));
     EXPECT_EQ(at("binBack"), Vec2(786, 54));
-    EXPECT_TRUE(frame().isReady(G::Tin1));
+    EXPECT_TRUE(chain().isReady(G::Tin1));
     EXPECT_NEAR(peakScale("tin1", 1.2), 1.1f, 0.01f);
     EXPECT_EQ(node("tin2")->getNumberOfRunningActions(), 0u); // the others wait still
 }
@@ -57,7 +57,7 @@ TEST_F(GardenTest, ATinDroppedAwayFromTheBinGoesHomeAndPulsesWithItsStepStillDue
         session->touch(Phase::Up, {480, 200});
         EXPECT_EQ(at(c.tin), c.home);
         EXPECT_FALSE(node("hand")->isVisible());
-        EXPECT_TRUE(frame().isReady(c.step));
+        EXPECT_TRUE(chain().isReady(c.step));
         EXPECT_NEAR(peakScale(c.tin, 2), 1.3f, 0.01f); // the full pulse, tin 1 included
     }
 }
@@ -66,13 +66,13 @@ TEST_F(GardenTest, ATinOnTheBinDropsInsideAndTheNextOneIsDue) {
     session->touch(Phase::Down, at("tin1"));
     session->touch(Phase::Move, {786, 80});
     session->touch(Phase::Up, {786, 80});
-    EXPECT_FALSE(frame().isReady(G::Tin1));
+    EXPECT_FALSE(chain().isReady(G::Tin1));
     session->wait(1.05);
     EXPECT_EQ(at("tin1"), Vec2(776, 56));
     EXPECT_EQ(node("tin1")->getLocalZOrder(), 1); // between the bin's back and its front
     EXPECT_EQ(count("sounds/completion.mp3 loop=0"), 1u);
     EXPECT_EQ(count("sounds/hall-cleaning/put-in-dustbin.mp3 loop=0"), 1u);
-    EXPECT_TRUE(frame().isReady(G::Tin2));
+    EXPECT_TRUE(chain().isReady(G::Tin2));
     EXPECT_GT(node("tin2")->getNumberOfRunningActions(), 0u);
 }
 
@@ -82,7 +82,7 @@ TEST_F(GardenTest, AfterTheSixthTinTheBinLeavesTheGirlComesAndTheMowerIsDue) {
     session->touch(Phase::Move, {786, 80});
     session->touch(Phase::Up, {786, 80});
     session->wait(1.05);
-    EXPECT_TRUE(frame().isReady(G::Mow));
+    EXPECT_TRUE(chain().isReady(G::Mow));
     session->wait(0.5 + 0.6);
     for (const char* tin : {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"}) EXPECT_FALSE(node(tin)->isVisible()) << tin;
     EXPECT_EQ(at("binFront"), Vec2(786, -446));
@@ -92,7 +92,7 @@ TEST_F(GardenTest, AfterTheSixthTinTheBinLeavesTheGirlComesAndTheMowerIsDue) {
     EXPECT_EQ(count("sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0"), 1u);
     session->wait(3);
     EXPECT_EQ(at("girl"), Vec2(850, 121)); // she stays
-    EXPECT_TRUE(frame().isRingTurning("ring1"));
+    EXPECT_TRUE(chain().isRingTurning("ring1"));
 }
 
 struct RingCase {
@@ -107,20 +107,20 @@ TEST_F(GardenTest, AToolIsPickedInsideItsRingsBoxAroundTheButtonAndNotBeyond) {
     for (const RingCase& c : cases) {
         SCOPED_TRACE(c.tool);
         only(c.step);
-        const Rect ring = frame().box(node(c.ring));
-        const Rect button = frame().box(node(c.tool));
+        const Rect ring = layout().box(node(c.ring));
+        const Rect button = layout().box(node(c.tool));
         ASSERT_LT(button.getMaxX() + 2, ring.getMaxX());
         // Just beyond the ring: nothing.
         session->touch(Phase::Down, {ring.getMaxX() + 1, ring.getMidY()});
-        EXPECT_FALSE(frame().isHeld(c.step));
+        EXPECT_FALSE(chain().isHeld(c.step));
         session->touch(Phase::Up, {ring.getMaxX() + 1, ring.getMidY()});
         // Inside the ring, beside the button: picked.
         const Vec2 beside{(button.getMaxX() + ring.getMaxX()) / 2, ring.getMidY()};
         session->touch(Phase::Down, beside);
-        EXPECT_TRUE(frame().isHeld(c.step));
+        EXPECT_TRUE(chain().isHeld(c.step));
         EXPECT_TRUE(node("hand")->isVisible());
         session->touch(Phase::Up, beside);
-        EXPECT_FALSE(frame().isHeld(c.step));
+        EXPECT_FALSE(chain().isHeld(c.step));
     }
 }
 
@@ -144,9 +144,9 @@ TEST_F(GardenTest, TheMowerMeetsOnlyTheHintHandTheCanThePlantTwiceAndThenTheHand
         only(c.step);
         session->touch(Phase::Down, at(c.ring));
         session->touch(Phase::Move, c.onto);
-        EXPECT_EQ(frame().isReady(c.step), !c.finishes);
+        EXPECT_EQ(chain().isReady(c.step), !c.finishes);
         session->touch(Phase::Up, c.onto);
-        frame().node(c.step == G::Mow ? "cutter" : "shower")->stopAllActions(); // the next case starts afresh
+        layout().node(c.step == G::Mow ? "cutter" : "shower")->stopAllActions(); // the next case starts afresh
         session->frames(1);
     }
 }
@@ -163,7 +163,7 @@ TEST_F(GardenTest, TheMowingCutsTheLawnSendsTheMowerHomeAndTheWateringIsDueLater
     session->frames(2);
     EXPECT_FALSE(node("cutter")->isVisible());
     EXPECT_TRUE(node("mowing")->isVisible());
-    EXPECT_TRUE(frame().timeline("mowing")->isPlaying());
+    EXPECT_TRUE(layout().timeline("mowing")->isPlaying());
     // Taps while the mower runs only sparkle.
     const size_t clicks = count(kSelection);
     for (const char* key : {"ring1", "ring2", "ring3", "ring4", "tin1"}) session->tap(at(key));
@@ -181,12 +181,12 @@ TEST_F(GardenTest, TheMowingCutsTheLawnSendsTheMowerHomeAndTheWateringIsDueLater
     EXPECT_EQ(texture("cutter"), "garden/Button/grassCutter.png");
     session->wait(1);
     EXPECT_EQ(count("sounds/garden-cleaning/speaking/grass-cutting-done.mp3 loop=0"), 1u);
-    EXPECT_FALSE(frame().isReady(G::Water1));
+    EXPECT_FALSE(chain().isReady(G::Water1));
     session->wait(dropped + 10.35 - session->time());
-    EXPECT_TRUE(frame().isReady(G::Water1));
+    EXPECT_TRUE(chain().isReady(G::Water1));
     EXPECT_EQ(count("sounds/garden-cleaning/speaking/watering.mp3 loop=0"), 1u);
-    EXPECT_TRUE(frame().isRingTurning("ring2"));
-    EXPECT_FALSE(frame().isRingTurning("ring1")); // still from now on
+    EXPECT_TRUE(chain().isRingTurning("ring2"));
+    EXPECT_FALSE(chain().isRingTurning("ring1")); // still from now on
 }
 
 struct WateringCase {
@@ -218,17 +218,17 @@ TEST_F(GardenTest, EachWateringGrowsTheFlowersAStageThroughItsFrames) {
         EXPECT_EQ(texture("shower"), "garden/Button/plantShower.png");
         EXPECT_FALSE(node("watering")->isVisible());
         if (c.step != G::Water3) {
-            EXPECT_TRUE(frame().isReady(c.step + 1));
+            EXPECT_TRUE(chain().isReady(c.step + 1));
         }
         session->wait(1);
-        EXPECT_EQ(frame().isRingTurning("ring2"), c.step != G::Water3);
+        EXPECT_EQ(chain().isRingTurning("ring2"), c.step != G::Water3);
     }
     // After the third the girl is pleased and leaves, and the dust is due as she goes.
     EXPECT_EQ(count("sounds/garden-cleaning/speaking/floor-cleaning.mp3 loop=0"), 0u);
-    EXPECT_FALSE(frame().isReady(G::Dust1));
+    EXPECT_FALSE(chain().isReady(G::Dust1));
     session->wait(2.55);
     EXPECT_EQ(count("sounds/garden-cleaning/speaking/floor-cleaning.mp3 loop=0"), 1u);
-    EXPECT_TRUE(frame().isReady(G::Dust1));
+    EXPECT_TRUE(chain().isReady(G::Dust1));
     EXPECT_EQ(node("girl")->getLocalZOrder(), 9);
     session->wait(0.7);
     EXPECT_EQ(at("girl"), Vec2(1358, 121));
@@ -272,7 +272,7 @@ TEST_F(GardenTest, EachRubStartsItsSoundPerStrokeAndFinishesAtThe206thMove) {
         const size_t stops = session->events("effects-stop").size();
         session->touch(Phase::Up, at(c.target));
         EXPECT_EQ(session->events("effects-stop").size(), stops + 1);
-        EXPECT_FALSE(frame().isRubSoundOn());
+        EXPECT_FALSE(chain().isRubSoundOn());
         EXPECT_EQ(at(c.tool), home);
         EXPECT_EQ(node(c.target)->getOpacity(), 155);
         // Second stroke: 105 more bring it to 50, the next one finishes it.
@@ -286,11 +286,11 @@ TEST_F(GardenTest, EachRubStartsItsSoundPerStrokeAndFinishesAtThe206thMove) {
         EXPECT_EQ(node(c.target)->getOpacity(), 0);
         EXPECT_EQ(at(c.tool), home);
         EXPECT_EQ(node(c.tool)->getLocalZOrder(), c.zAfter);
-        EXPECT_FALSE(frame().isReady(c.step));
+        EXPECT_FALSE(chain().isReady(c.step));
         session->touch(Phase::Up, at(c.target));
         if (c.nextRing) {
-            EXPECT_TRUE(frame().isReady(c.step + 1));
-            EXPECT_TRUE(frame().isRingTurning(c.nextRing));
+            EXPECT_TRUE(chain().isReady(c.step + 1));
+            EXPECT_TRUE(chain().isRingTurning(c.nextRing));
         }
     }
 }
@@ -337,7 +337,7 @@ TEST_F(GardenTest, BackLeadsToTheDiningTableAndNextToTheDecorationOnceTheyExist)
         // A neighbour not built yet starts nothing, and the garden plays on.
         session->wait(1);
         EXPECT_EQ(session->runningSceneName(), "GamePlaySceneGarden");
-        EXPECT_TRUE(frame().isReady(G::Tin1));
+        EXPECT_TRUE(chain().isReady(G::Tin1));
     }
 }
 

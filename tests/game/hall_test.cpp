@@ -28,17 +28,18 @@ protected:
         hall = dynamic_cast<GamePlaySceneHall*>(Director::getInstance()->getRunningScene()->getChildren().front());
         ASSERT_NE(hall, nullptr);
     }
-    TaskFrame& frame() { return hall->frame(); }
-    Node* node(const char* key) { return frame().node(key); }
+    SceneLayout& layout() { return hall->layout(); }
+    StepChain& chain() { return hall->chain(); }
+    Node* node(const char* key) { return layout().node(key); }
     Vec2 at(const char* key) { return node(key)->getPosition(); }
-    std::string texture(const char* key) { return frame().sprite(key)->getFileName(); }
+    std::string texture(const char* key) { return layout().sprite(key)->getFileName(); }
     size_t count(const std::string& effect) {
         auto e = session->events("effect");
         return size_t(std::count(e.begin(), e.end(), effect + " loop=0"));
     }
     // Jumps straight to a step, as if the chain had got there.
     void only(int step) {
-        for (int i = 0; i < H::StepCount; ++i) frame().setReady(i, i == step);
+        for (int i = 0; i < H::StepCount; ++i) chain().setReady(i, i == step);
     }
 
     std::unique_ptr<HeadlessSession> session;
@@ -60,13 +61,13 @@ TEST_F(HallEntryTest, NothingUnderTheLoadingOverlayAnswers) {
     session->tap(at("chandelierButton"));
     session->tap({870, 40}); // the sound button
     session->wait(1.1);
-    EXPECT_TRUE(frame().isReady(H::Chandelier));
+    EXPECT_TRUE(chain().isReady(H::Chandelier));
     EXPECT_EQ(node("frame")->getOpacity(), 0); // the assembly view stays shut
     EXPECT_EQ(session->events("effect").size(), effects);
     EXPECT_TRUE(StoredSettings::readBool(StoredKey::soundState));
     session->wait(pastLoadingOverlay() - 2.1);
     session->tap(at("chandelierButton"));
-    EXPECT_FALSE(frame().isReady(H::Chandelier));
+    EXPECT_FALSE(chain().isReady(H::Chandelier));
 }
 
 TEST_F(HallEntryTest, ABannerHeightOfAThousandLeavesTheHallUpright) {
@@ -92,13 +93,13 @@ TEST_F(HallTest, TheBrushRingStaysStillInTheHandWhenItsTurnComesMeanwhile) {
     session->touch(Phase::Move, {555, 60});
     session->touch(Phase::Up, {555, 60});
     session->wait(1.05); // landed: the brush is due, its ring set turning at 1.6 s
-    ASSERT_TRUE(frame().isReady(H::Stain1));
+    ASSERT_TRUE(chain().isReady(H::Stain1));
     session->touch(Phase::Down, {72, 74});
     session->wait(1.5);
-    EXPECT_FALSE(frame().isRingTurning("brushRing"));
+    EXPECT_FALSE(chain().isRingTurning("brushRing"));
     EXPECT_EQ(node("brushRing")->getRotation(), 0);
     session->touch(Phase::Up, {400, 300});
-    EXPECT_TRUE(frame().isRingTurning("brushRing"));
+    EXPECT_TRUE(chain().isRingTurning("brushRing"));
 }
 
 TEST_F(HallTest, RingsTappedBeforeTheirStepDoNothing) {
@@ -107,22 +108,22 @@ TEST_F(HallTest, RingsTappedBeforeTheirStepDoNothing) {
     session->tap({72, 74}); // the brush ring, in the background's space
     session->wait(2);
     EXPECT_EQ(session->events("effect").size(), effects);
-    EXPECT_TRUE(frame().isReady(H::Chandelier));
-    for (int s = H::Piece1; s < H::StepCount; ++s) EXPECT_FALSE(frame().isReady(s)) << s;
+    EXPECT_TRUE(chain().isReady(H::Chandelier));
+    for (int s = H::Piece1; s < H::StepCount; ++s) EXPECT_FALSE(chain().isReady(s)) << s;
     EXPECT_EQ(node("piece1")->getOpacity(), 0); // the pieces wait, transparent, for their view
 }
 
 TEST_F(HallTest, APieceDroppedAwayFromItsOutlineGoesBackAndItsRingTurnsAgain) {
     session->tap(at("chandelierButton"));
     session->wait(1.6);
-    ASSERT_TRUE(frame().isReady(H::Piece1));
+    ASSERT_TRUE(chain().isReady(H::Piece1));
     session->touch(Phase::Down, at("pieceRing1"));
     EXPECT_EQ(texture("piece1"), "hall/fanoos/1.png");
     session->touch(Phase::Move, {700, 560}); // far from outline 1
     session->touch(Phase::Up, {700, 560});
     EXPECT_EQ(at("piece1"), Vec2(73, 464));
     EXPECT_EQ(texture("piece1"), "hall/fanoos/Button/1.png");
-    EXPECT_TRUE(frame().isReady(H::Piece1));
+    EXPECT_TRUE(chain().isReady(H::Piece1));
     const float angle = node("pieceRing1")->getRotation();
     session->wait(0.8);
     EXPECT_EQ(node("pieceRing1")->getRotation(), angle); // the 0.9 s pause
@@ -144,11 +145,11 @@ TEST_F(HallTest, TheBulbIsPlacedOnTheTransparentBoxOfOutlineThree) {
     session->touch(Phase::Down, at("bulbPieceRing"));
     session->touch(Phase::Move, at("outline3"));
     session->touch(Phase::Up, at("outline3"));
-    EXPECT_FALSE(frame().isReady(H::Bulb));
+    EXPECT_FALSE(chain().isReady(H::Bulb));
     EXPECT_EQ(count("sounds/expressions/1.mp3"), 1u);
     session->wait(1.05);
     EXPECT_EQ(at("bulb"), Vec2(465, 457));
-    EXPECT_TRUE(frame().isReady(H::Socket));
+    EXPECT_TRUE(chain().isReady(H::Socket));
 }
 
 TEST_F(HallTest, EachRubbishItemHasItsOwnFirstPickUpLine) {
@@ -170,17 +171,17 @@ TEST_F(HallTest, GlassOneDroppedOnTheRisingBinCounts) {
     only(H::DustbinButton);
     session->tap(at("dustbinRing"));
     session->wait(0.2 + 0.4); // ready after 0.2 s; the bin is still sliding up
-    ASSERT_TRUE(frame().isReady(H::Glass1));
+    ASSERT_TRUE(chain().isReady(H::Glass1));
     const Vec2 bin = at("dustbin");
     ASSERT_LT(bin.y, 44.7f);
     session->touch(Phase::Down, at("glass1"));
     session->touch(Phase::Move, {bin.x, bin.y + 50});
     session->touch(Phase::Up, {bin.x, bin.y + 50});
-    EXPECT_FALSE(frame().isReady(H::Glass1));
+    EXPECT_FALSE(chain().isReady(H::Glass1));
     session->wait(1.05);
     EXPECT_EQ(at("glass1"), Vec2(559, 8));
     EXPECT_EQ(node("glass1")->getLocalZOrder(), 1); // between the bin's back and its front
-    EXPECT_TRUE(frame().isReady(H::Glass2));
+    EXPECT_TRUE(chain().isReady(H::Glass2));
     EXPECT_EQ(count("sounds/hall-cleaning/put-in-dustbin.mp3"), 1u);
 }
 
@@ -200,7 +201,7 @@ TEST_F(HallTest, PaintingInterruptedAndResumed) {
     EXPECT_EQ(node("stain1")->getOpacity(), 155);
     EXPECT_EQ(at("brush"), Vec2(71, 77));
     EXPECT_EQ(texture("brush"), "hall/Button/paintBrush.png");
-    EXPECT_FALSE(frame().isRubSoundOn());
+    EXPECT_FALSE(chain().isRubSoundOn());
 
     session->touch(Phase::Down, {72, 74});
     for (int i = 0; i < 105; ++i) session->touch(Phase::Move, {725, 58});
@@ -208,7 +209,7 @@ TEST_F(HallTest, PaintingInterruptedAndResumed) {
     EXPECT_EQ(paintSounds(), 2);
     session->touch(Phase::Move, {725, 58});
     EXPECT_EQ(node("stain1")->getOpacity(), 0);
-    EXPECT_TRUE(frame().isReady(H::Stain2));
+    EXPECT_TRUE(chain().isReady(H::Stain2));
     EXPECT_EQ(count("sounds/comletion.mp3"), 1u);
 }
 

@@ -17,7 +17,7 @@ protected:
     // A tap everywhere a later step could be started: only the tap sparkle and the eyes may answer.
     void tapEverything() {
         for (const char* key : {"cake2", "cake3", "sponge", "duster", "webBrush", "brush", "match", "needle"})
-            session->tap(frame().box(node(key)).origin + Vec2(2, 2));
+            session->tap(layout().box(node(key)).origin + Vec2(2, 2));
     }
 };
 
@@ -41,12 +41,12 @@ TEST_F(TableTest, ACakeDroppedShortGoesHomeAndPulsesAndOneOnTheBinDropsBehindIt)
     session->touch(Phase::Up, {500, 450});
     EXPECT_EQ(at("cake1"), Vec2(712, 353));
     EXPECT_GT(node("cake1")->getNumberOfRunningActions(), 0u); // pulsing again
-    EXPECT_TRUE(frame().isReady(T::Cake1));
+    EXPECT_TRUE(chain().isReady(T::Cake1));
 
     session->touch(Phase::Down, at("cake1"));
     EXPECT_EQ(count(kPickLine), 1u); // not repeated for the same cake
     moves(at("dustbin"), 1);
-    EXPECT_FALSE(frame().isReady(T::Cake1));
+    EXPECT_FALSE(chain().isReady(T::Cake1));
     session->wait(0.55);
     EXPECT_EQ(node("cake1")->getLocalZOrder(), 0); // below the bin
     session->wait(0.5);
@@ -69,14 +69,14 @@ TEST_F(TableTest, TheSpongeRingTurnsAfterItsOwnPauseAsTheLastCakeDrops) {
     session->touch(Phase::Down, at("cake3"));
     moves(at("dustbin"), 1);
     session->touch(Phase::Up, at("dustbin"));
-    EXPECT_TRUE(frame().isRingTurning("ring1"));
+    EXPECT_TRUE(chain().isRingTurning("ring1"));
     const float angle = node("ring1")->getRotation();
     session->wait(0.75);
     EXPECT_EQ(node("ring1")->getRotation(), angle); // the 0.8 s pause
     session->wait(0.3);
     EXPECT_NE(node("ring1")->getRotation(), angle);
     EXPECT_EQ(readySteps(), std::vector<int>{T::Water1}); // ready as the cake has landed
-    EXPECT_TRUE(frame().isRingTurning("ring1"));
+    EXPECT_TRUE(chain().isRingTurning("ring1"));
 }
 
 // A rub step: its tool, ring, dirt and sounds, and the ring due once it has finished.
@@ -119,14 +119,14 @@ TEST_F(TableTest, EveryRubStepTakes206MovesThenSaysItsLineBeforeTheCompletionAnd
         session->touch(Phase::Down, home);
         EXPECT_EQ(texture(c.tool), c.heldTexture);
         EXPECT_EQ(node(c.tool)->getLocalZOrder(), 8);
-        EXPECT_FALSE(frame().isRingTurning(c.ring));
+        EXPECT_FALSE(chain().isRingTurning(c.ring));
         const size_t before = session->events("effect").size();
         moves(at(c.dirt), 205);
         EXPECT_EQ(node(c.dirt)->getOpacity(), 50);
-        EXPECT_TRUE(frame().isReady(c.step));
+        EXPECT_TRUE(chain().isReady(c.step));
         moves(at(c.dirt), 1);
         EXPECT_EQ(node(c.dirt)->getOpacity(), 0);
-        EXPECT_FALSE(frame().isReady(c.step));
+        EXPECT_FALSE(chain().isReady(c.step));
         EXPECT_EQ(at(c.tool), home);
         EXPECT_EQ(texture(c.tool), homeTexture);
         std::vector<std::string> expected{std::string(c.rubSound) + " loop=1"};
@@ -135,7 +135,7 @@ TEST_F(TableTest, EveryRubStepTakes206MovesThenSaysItsLineBeforeTheCompletionAnd
         EXPECT_EQ(effectsSince(before), expected);
         if (c.nextRing) {
             EXPECT_EQ(readySteps(), std::vector<int>{c.step + 1});
-            EXPECT_TRUE(frame().isRingTurning(c.nextRing));
+            EXPECT_TRUE(chain().isRingTurning(c.nextRing));
         } else {
             EXPECT_TRUE(readySteps().empty()); // the match waits for the girl's visit
         }
@@ -164,7 +164,7 @@ TEST_F(TableTest, AToolLetGoInMidRubKeepsTheFadeStopsItsSoundAndOnlyTheBrushRing
     for (const LetGoCase& c : kLetGos) {
         SCOPED_TRACE(c.tool);
         only(c.step);
-        frame().turnRing(c.ring);
+        chain().turnRing(c.ring);
         const Vec2 home = at(c.tool);
         session->touch(Phase::Down, home);
         moves(at(c.dirt), 40);
@@ -179,9 +179,9 @@ TEST_F(TableTest, AToolLetGoInMidRubKeepsTheFadeStopsItsSoundAndOnlyTheBrushRing
         session->touch(Phase::Up, at(c.dirt));
         EXPECT_EQ(node(c.dirt)->getOpacity(), 205);
         EXPECT_EQ(at(c.tool), home);
-        EXPECT_FALSE(frame().isRubSoundOn());
-        EXPECT_EQ(frame().isRingTurning(c.ring), c.ringTurnsAgain);
-        EXPECT_TRUE(frame().isReady(c.step));
+        EXPECT_FALSE(chain().isRubSoundOn());
+        EXPECT_EQ(chain().isRingTurning(c.ring), c.ringTurnsAgain);
+        EXPECT_TRUE(chain().isReady(c.step));
 
         session->touch(Phase::Down, home);
         moves(at(c.dirt), 1); // the next stroke goes on from there, with its sound again
@@ -197,12 +197,12 @@ TEST_F(TableTest, TheMatchBurnsInTheHandGoesBackToItsBoxAndLightsTwoCandlesAtThe
     EXPECT_TRUE(node("match")->isVisible());
     EXPECT_EQ(node("hand")->getPosition(), Vec2(598, 580));
     moves({700, 300}, 2);
-    EXPECT_TRUE(frame().particles("matchFlame")->isActive());
+    EXPECT_TRUE(layout().particles("matchFlame")->isActive());
     session->touch(Phase::Up, {700, 300});
     EXPECT_EQ(at("match"), Vec2(888, 79));
     EXPECT_TRUE(node("match")->isVisible()); // out of its box now
-    EXPECT_TRUE(frame().isRingTurning("ring5"));
-    EXPECT_TRUE(frame().isReady(T::Match));
+    EXPECT_TRUE(chain().isRingTurning("ring5"));
+    EXPECT_TRUE(chain().isReady(T::Match));
 
     session->touch(Phase::Down, at("match"));
     moves(at("candle1"), 1);
@@ -210,16 +210,16 @@ TEST_F(TableTest, TheMatchBurnsInTheHandGoesBackToItsBoxAndLightsTwoCandlesAtThe
     EXPECT_TRUE(readySteps().empty());
     EXPECT_FALSE(node("hand")->isVisible());
     session->wait(0.55);
-    EXPECT_TRUE(frame().particles("flame1")->isActive());
-    EXPECT_FALSE(frame().particles("flame2")->isActive());
+    EXPECT_TRUE(layout().particles("flame1")->isActive());
+    EXPECT_FALSE(layout().particles("flame2")->isActive());
     session->wait(1.0);
-    EXPECT_TRUE(frame().particles("flame2")->isActive());
+    EXPECT_TRUE(layout().particles("flame2")->isActive());
     EXPECT_EQ(count("sounds/cake-dining-cleaning/fire-done.mp3 loop=0"), 2u);
     EXPECT_TRUE(readySteps().empty());
     session->wait(1.0);
     EXPECT_EQ(at("match"), Vec2(502, 385));
     EXPECT_EQ(readySteps(), std::vector<int>{T::MatchTap});
-    EXPECT_FALSE(frame().particles("flame3")->isActive());
+    EXPECT_FALSE(layout().particles("flame3")->isActive());
 }
 
 TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWorks) {
@@ -237,7 +237,7 @@ TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWork
     EXPECT_TRUE(readySteps().empty()); // she is still walking out
     session->wait(0.1);
     EXPECT_EQ(readySteps(), std::vector<int>{T::Match});
-    EXPECT_EQ(frame().girl().node()->getPosition(), Girl::kOffStage);
+    EXPECT_EQ(layout().girl().node()->getPosition(), Girl::kOffStage);
 
     // The second lighting: nothing answers until the close-up is open.
     only(T::MatchTap);
@@ -254,8 +254,8 @@ TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWork
     session->wait(0.1);
     EXPECT_EQ(readySteps(), std::vector<int>{T::Needle});
     EXPECT_EQ(count("sounds/cake-dining-cleaning/fire-done.mp3 loop=0"), 2u);
-    EXPECT_TRUE(frame().particles("flame3")->isActive());
-    EXPECT_TRUE(frame().particles("flame4")->isActive());
+    EXPECT_TRUE(layout().particles("flame3")->isActive());
+    EXPECT_TRUE(layout().particles("flame4")->isActive());
 
     // Over the close-up the buttons stay on top, and back leads to the hall.
     session->wait(1);
@@ -272,11 +272,11 @@ TEST_F(TableTest, ANeedleTakenUpWhileTheCloseUpFadesInLeavesItsRingFadingIn) {
     ASSERT_EQ(readySteps(), std::vector<int>{T::Needle});
     ASSERT_LT(node("needleRing")->getOpacity(), 128);
     session->touch(Phase::Down, at("needle"));
-    EXPECT_FALSE(frame().isRingTurning("needleRing"));
+    EXPECT_FALSE(chain().isRingTurning("needleRing"));
     session->wait(1);
     EXPECT_EQ(node("needleRing")->getOpacity(), 255);
     session->touch(Phase::Up, {480, 100});
-    EXPECT_TRUE(frame().isRingTurning("needleRing"));
+    EXPECT_TRUE(chain().isRingTurning("needleRing"));
     EXPECT_EQ(at("needle"), Vec2(885, 307));
     EXPECT_EQ(texture("needle"), "table1/table/needalButton.png");
 }
@@ -294,9 +294,9 @@ TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLater
     for (const char* key : {"back", "next"}) EXPECT_EQ(node(key)->getScale(), 0) << key;
     session->wait(4);
     EXPECT_TRUE(node("stitchBar")->isVisible());
-    EXPECT_NEAR(frame().bar("stitchBar")->getPercentage(), 50, 2);
+    EXPECT_NEAR(layout().bar("stitchBar")->getPercentage(), 50, 2);
     session->wait(4.1);
-    EXPECT_EQ(frame().bar("stitchBar")->getPercentage(), 100);
+    EXPECT_EQ(layout().bar("stitchBar")->getPercentage(), 100);
     EXPECT_EQ(at("needle"), Vec2(885, 307));
     EXPECT_EQ(texture("needle"), "table1/table/needalButton.png");
     EXPECT_FALSE(session->events("effects-stop").empty()); // the needle's sound ends with the stitch
@@ -308,7 +308,7 @@ TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLater
     ASSERT_TRUE(popup());
     EXPECT_NEAR(*line() - begun, 12.4, 0.05);
     EXPECT_NEAR(*popup() - begun, 14.0, 0.05);
-    EXPECT_EQ(frame().girl().node()->getPosition(), Girl::kStage); // she leaves at 14.9 s
+    EXPECT_EQ(layout().girl().node()->getPosition(), Girl::kStage); // she leaves at 14.9 s
     EXPECT_EQ(node("closeUpBg")->getOpacity(), 0);
     EXPECT_EQ(node("tear2")->getOpacity(), 0);
 }

@@ -116,31 +116,31 @@ public:
     static Scene* createScene() { return createSceneFor<DrillScene>(); }
     void stepTapped(int step) override {
         hooks.push_back("tapped " + std::to_string(step));
-        frame().setReady(Finish, false);
-        frame().complete();
+        chain().setReady(Finish, false);
+        chain().complete();
         // The girl comes later, as a scene's own sequence chooses.
-        runAction(Sequence::create({DelayTime::create(2), CallFunc::create([this] { frame().closingVisit(); })}));
+        runAction(Sequence::create({DelayTime::create(2), CallFunc::create([this] { chain().closingVisit(); })}));
     }
     void stepPicked(int step) override { hooks.push_back("picked " + std::to_string(step)); }
     void heldMoved(int step, Vec2) override {
         ++moves;
         if (step == Light)
-            if (auto* f = frame().particles("flame")) f->resetSystem();
+            if (auto* f = layout().particles("flame")) f->resetSystem();
     }
     void stepPlaced(int step) override { hooks.push_back("placed " + std::to_string(step)); }
     void stepDropped(int step) override {
         hooks.push_back("dropped " + std::to_string(step));
         // The scene's own sequence: the match flies off, then the next step is due.
-        Node* match = frame().node("match");
+        Node* match = layout().node("match");
         match->runAction(Sequence::create({MoveBy::create(0.5f, {-500, 0}), CallFunc::create([this] {
-                                               frame().setReady(Hang, true);
+                                               chain().setReady(Hang, true);
                                            })}));
     }
     void stepReleased(int step) override { hooks.push_back("released " + std::to_string(step)); }
-    void stepFinished(int step) override { frame().setReady(step + 1, true); }
+    void stepFinished(int step) override { chain().setReady(step + 1, true); }
     void stepLanded(int step) override {
         hooks.push_back("landed " + std::to_string(step));
-        frame().setReady(step + 1, true);
+        chain().setReady(step + 1, true);
     }
 
     std::vector<std::string> hooks;
@@ -165,12 +165,13 @@ protected:
     }
     void TearDown() override { session.reset(); }
 
-    TaskFrame& frame() { return scene->frame(); }
-    Node* node(const char* key) { return frame().node(key); }
+    SceneLayout& layout() { return scene->layout(); }
+    StepChain& chain() { return scene->chain(); }
+    Node* node(const char* key) { return layout().node(key); }
     Vec2 at(const char* key) { return node(key)->getPosition(); }
     // Where a node is on the screen (a carried node's position is in its carrier's space).
     Vec2 onScreen(const char* key) {
-        const Rect r = frame().box(node(key));
+        const Rect r = layout().box(node(key));
         return {r.getMidX(), r.getMidY()};
     }
     size_t count(const std::string& kind, const std::string& details) {
@@ -181,7 +182,7 @@ protected:
         for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
     }
     void only(int step) {
-        for (int i = 0; i < DrillStepCount; ++i) frame().setReady(i, i == step);
+        for (int i = 0; i < DrillStepCount; ++i) chain().setReady(i, i == step);
     }
     // Picks up the tool and rubs `n` times over `target`.
     void stroke(const char* target, int n) {
@@ -198,19 +199,19 @@ TEST_F(TaskFrameTest, RubTakes206OverlappingMovesWithTheToolSparkleAndMovesBesid
     stroke("dirt", 0);
     moves({480, 320}, 50); // beside the dirt
     EXPECT_EQ(node("dirt")->getOpacity(), 255);
-    EXPECT_FALSE(frame().particles("toolSparkle")->isActive());
+    EXPECT_FALSE(layout().particles("toolSparkle")->isActive());
     moves(at("dirt"), 205);
     EXPECT_EQ(node("dirt")->getOpacity(), 50);
-    EXPECT_TRUE(frame().particles("toolSparkle")->isActive());
-    EXPECT_TRUE(frame().isReady(Clean));
-    EXPECT_FALSE(frame().isRingTurning("toolRing"));
+    EXPECT_TRUE(layout().particles("toolSparkle")->isActive());
+    EXPECT_TRUE(chain().isReady(Clean));
+    EXPECT_FALSE(chain().isRingTurning("toolRing"));
     const size_t before = session->events("effect").size();
     moves(at("dirt"), 1);
     EXPECT_EQ(node("dirt")->getOpacity(), 0);
-    EXPECT_FALSE(frame().particles("toolSparkle")->isActive());
-    EXPECT_FALSE(frame().isReady(Clean));
-    EXPECT_TRUE(frame().isReady(Paint));
-    EXPECT_TRUE(frame().isRingTurning("toolRing")); // the next step's ring
+    EXPECT_FALSE(layout().particles("toolSparkle")->isActive());
+    EXPECT_FALSE(chain().isReady(Clean));
+    EXPECT_TRUE(chain().isReady(Paint));
+    EXPECT_TRUE(chain().isRingTurning("toolRing")); // the next step's ring
     EXPECT_EQ(at("tool"), Vec2(71, 77)); // home again
     EXPECT_EQ(node("tool")->getLocalZOrder(), 1); // its z once home
     // The finish sound, then the girl's reaction.
@@ -223,15 +224,15 @@ TEST_F(TaskFrameTest, RubTakes206OverlappingMovesWithTheToolSparkleAndMovesBesid
 TEST_F(TaskFrameTest, RubInStartsTransparentTakes231MovesAndItsRingNeverStops) {
     EXPECT_EQ(node("wet")->getOpacity(), 0);
     only(Paint);
-    frame().turnRing("toolRing");
+    chain().turnRing("toolRing");
     stroke("wet", 230);
-    EXPECT_TRUE(frame().isRingTurning("toolRing")); // not stopped by the pick-up
+    EXPECT_TRUE(chain().isRingTurning("toolRing")); // not stopped by the pick-up
     EXPECT_EQ(node("wet")->getOpacity(), 230);
-    EXPECT_TRUE(frame().isReady(Paint));
+    EXPECT_TRUE(chain().isReady(Paint));
     const size_t before = session->events("effect").size();
     moves(at("wet"), 1);
     EXPECT_EQ(node("wet")->getOpacity(), 255);
-    EXPECT_FALSE(frame().isReady(Paint));
+    EXPECT_FALSE(chain().isReady(Paint));
     // This step's line comes first, then the finish sound.
     const auto effects = session->events("effect");
     const std::vector<std::string> finish(effects.begin() + long(before), effects.end());
@@ -243,14 +244,14 @@ TEST_F(TaskFrameTest, ReleasingInMidRubKeepsTheOpacityAndTheNextStrokeRestartsTh
     const std::string rub = "sounds/hall-cleaning/floor-paint.mp3 loop=1";
     stroke("dirt", 30);
     EXPECT_EQ(count("effect", rub), 1u);
-    EXPECT_FALSE(frame().isRingTurning("toolRing"));
+    EXPECT_FALSE(chain().isRingTurning("toolRing"));
     session->touch(Phase::Up, at("dirt"));
     EXPECT_EQ(node("dirt")->getOpacity(), 225);
     EXPECT_EQ(session->events("effects-stop").size(), 1u);
     EXPECT_EQ(at("tool"), Vec2(71, 77));
-    EXPECT_FALSE(frame().isRubSoundOn());
-    EXPECT_FALSE(frame().particles("toolSparkle")->isActive());
-    EXPECT_TRUE(frame().isRingTurning("toolRing"));
+    EXPECT_FALSE(chain().isRubSoundOn());
+    EXPECT_FALSE(layout().particles("toolSparkle")->isActive());
+    EXPECT_TRUE(chain().isRingTurning("toolRing"));
 
     session->touch(Phase::Down, at("toolRing"));
     moves({480, 320}, 3);
@@ -269,7 +270,7 @@ TEST_F(TaskFrameTest, AnItemDroppedShortJumpsHomePulsesWithItsOwnValuesAndItsLin
     EXPECT_EQ(at("item"), Vec2(600, 200));
     session->touch(Phase::Up, {600, 200});
     EXPECT_EQ(at("item"), Vec2(420, 250));
-    EXPECT_TRUE(frame().isReady(Bin));
+    EXPECT_TRUE(chain().isReady(Bin));
     const float peak = peakScale("item", 1.3);
     EXPECT_GT(peak, 1.05f);
     EXPECT_LT(peak, 1.11f);
@@ -283,7 +284,7 @@ TEST_F(TaskFrameTest, OnceOverlappingAnItemFliesToItsPlaceEvenIfTheFingerLifts) 
     session->touch(Phase::Down, at("item"));
     moves(at("bin"), 1);
     session->touch(Phase::Up, at("bin"));
-    EXPECT_FALSE(frame().isReady(Bin));
+    EXPECT_FALSE(chain().isReady(Bin));
     session->wait(0.4);
     EXPECT_EQ(node("item")->getLocalZOrder(), 7); // still lifting
     session->wait(0.1);
@@ -292,28 +293,28 @@ TEST_F(TaskFrameTest, OnceOverlappingAnItemFliesToItsPlaceEvenIfTheFingerLifts) 
     session->wait(0.5);
     EXPECT_EQ(at("item"), Vec2(800, 340));
     EXPECT_EQ(count("effect", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0"), 1u);
-    EXPECT_TRUE(frame().isReady(Light));
+    EXPECT_TRUE(chain().isReady(Light));
 }
 
 TEST_F(TaskFrameTest, ADropFollowsTheFingerCallsTheMoveHookAndHandsOverToTheSceneAtTheTarget) {
     only(Light);
-    frame().turnRing("matchRing");
+    chain().turnRing("matchRing");
     // Let go short of the candle: home again, and its ring does not turn again.
     session->touch(Phase::Down, at("matchRing"));
     EXPECT_EQ(node("match")->getLocalZOrder(), 8);
-    EXPECT_FALSE(frame().isRingTurning("matchRing"));
+    EXPECT_FALSE(chain().isRingTurning("matchRing"));
     moves({700, 300}, 4);
     EXPECT_EQ(scene->moves, 4);
-    EXPECT_TRUE(frame().particles("flame")->isActive()); // restarted by the move hook
+    EXPECT_TRUE(layout().particles("flame")->isActive()); // restarted by the move hook
     session->touch(Phase::Up, {700, 300});
     EXPECT_EQ(at("match"), Vec2(888, 330));
-    EXPECT_FALSE(frame().isRingTurning("matchRing"));
-    EXPECT_TRUE(frame().isReady(Light));
+    EXPECT_FALSE(chain().isRingTurning("matchRing"));
+    EXPECT_TRUE(chain().isReady(Light));
 
     session->touch(Phase::Down, at("matchRing"));
     moves(at("candle"), 1);
-    EXPECT_FALSE(frame().isReady(Light));
-    EXPECT_FALSE(frame().isHeld(Light));
+    EXPECT_FALSE(chain().isReady(Light));
+    EXPECT_FALSE(chain().isHeld(Light));
     EXPECT_FALSE(node("hand")->isVisible());
     EXPECT_EQ(count("effect", "sounds/garden-cleaning/grass-machine.mp3 loop=1"), 1u);
     const Vec2 dropped = at("match");
@@ -322,7 +323,7 @@ TEST_F(TaskFrameTest, ADropFollowsTheFingerCallsTheMoveHookAndHandsOverToTheScen
     EXPECT_EQ(at("match"), dropped);
     session->wait(0.6);
     EXPECT_EQ(at("match"), dropped + Vec2(-500, 0)); // the scene's own sequence
-    EXPECT_TRUE(frame().isReady(Hang));
+    EXPECT_TRUE(chain().isReady(Hang));
     const std::vector<std::string> hooks = {"picked 3", "released 3", "picked 3", "dropped 3"};
     EXPECT_EQ(scene->hooks, hooks);
 }
@@ -330,19 +331,19 @@ TEST_F(TaskFrameTest, ADropFollowsTheFingerCallsTheMoveHookAndHandsOverToTheScen
 TEST_F(TaskFrameTest, AFrameThatWaitsWhereItStandsRestsAtItsOwnHomeAndLandsAfterItsPause) {
     only(Hang);
     EXPECT_EQ(at("frame"), Vec2(1134, 108)); // off screen until the scene brings it in
-    node("frame")->setPosition(frame().home("frame"));
+    node("frame")->setPosition(layout().home("frame"));
     // Tapped and let go without moving: back home (not to its layout position), pulsing.
     session->touch(Phase::Down, onScreen("frame"));
     session->touch(Phase::Up, onScreen("frame"));
     EXPECT_EQ(at("frame"), Vec2(786, 93));
-    EXPECT_TRUE(frame().isReady(Hang));
+    EXPECT_TRUE(chain().isReady(Hang));
     EXPECT_GT(peakScale("frame", 1.3), 1.05f);
 
     node("frame")->setScale(1);
     session->touch(Phase::Down, onScreen("frame"));
     EXPECT_EQ(node("hand")->getPosition().x, 359);
     moves({100, 600}, 1); // the frame stays; where it stands it meets the outline
-    EXPECT_FALSE(frame().isReady(Hang));
+    EXPECT_FALSE(chain().isReady(Hang));
     session->touch(Phase::Up, {100, 600});
     session->wait(0.5);
     EXPECT_EQ(at("frame"), Vec2(361.5f, 257.5f));
@@ -353,62 +354,62 @@ TEST_F(TaskFrameTest, AFrameThatWaitsWhereItStandsRestsAtItsOwnHomeAndLandsAfter
     EXPECT_EQ(count("effect", "sounds/completion.mp3 loop=0"), 0u); // the landing waits 1 s
     session->wait(1);
     EXPECT_EQ(count("effect", "sounds/completion.mp3 loop=0"), 1u);
-    EXPECT_TRUE(frame().isReady(Finish));
+    EXPECT_TRUE(chain().isReady(Finish));
 }
 
 TEST_F(TaskFrameTest, ARingSetTurningWhileItsToolIsInTheHandWaitsForTheRelease) {
     only(Light);
     session->touch(Phase::Down, at("matchRing"));
-    frame().turnRing("matchRing", 0.5f); // as a scene's sequence might, meanwhile
+    chain().turnRing("matchRing", 0.5f); // as a scene's sequence might, meanwhile
     session->wait(1.6);
-    EXPECT_FALSE(frame().isRingTurning("matchRing"));
+    EXPECT_FALSE(chain().isRingTurning("matchRing"));
     EXPECT_EQ(node("matchRing")->getRotation(), 0);
     session->touch(Phase::Up, {700, 300});
     // This ring does not turn again on release by itself, but it was asked to meanwhile.
-    EXPECT_TRUE(frame().isRingTurning("matchRing"));
+    EXPECT_TRUE(chain().isRingTurning("matchRing"));
     session->wait(0.7);
     EXPECT_NE(node("matchRing")->getRotation(), 0);
 
     // Asked to turn while held, it also turns once the step ends at its target.
     session->touch(Phase::Down, at("matchRing"));
-    frame().turnRing("matchRing", 0.5f);
-    EXPECT_FALSE(frame().isRingTurning("matchRing"));
+    chain().turnRing("matchRing", 0.5f);
+    EXPECT_FALSE(chain().isRingTurning("matchRing"));
     moves(at("candle"), 1);
-    EXPECT_FALSE(frame().isReady(Light));
-    EXPECT_TRUE(frame().isRingTurning("matchRing"));
+    EXPECT_FALSE(chain().isReady(Light));
+    EXPECT_TRUE(chain().isRingTurning("matchRing"));
 }
 
 TEST_F(TaskFrameTest, ASecondFingerNeitherMovesNorDropsWhatTheFirstHolds) {
     GLView* view = Director::getInstance()->getOpenGLView();
     auto second = [view](GLView::TouchPhase phase, Vec2 p) { view->handleTouch(phase, 1, view->designToView(p)); };
     session->touch(Phase::Down, at("toolRing"));
-    ASSERT_TRUE(frame().isHeld(Clean));
+    ASSERT_TRUE(chain().isHeld(Clean));
     second(GLView::TouchPhase::Began, {480, 320});
     for (int i = 0; i < 10; ++i) second(GLView::TouchPhase::Moved, at("dirt"));
     EXPECT_EQ(node("dirt")->getOpacity(), 255);
     EXPECT_EQ(at("tool"), Vec2(71, 77));
     second(GLView::TouchPhase::Ended, at("dirt"));
-    EXPECT_TRUE(frame().isHeld(Clean));
+    EXPECT_TRUE(chain().isHeld(Clean));
     moves(at("dirt"), 5); // the first finger still rubs
     EXPECT_EQ(node("dirt")->getOpacity(), 250);
     second(GLView::TouchPhase::Began, {480, 320});
     second(GLView::TouchPhase::Cancelled, {480, 320});
-    EXPECT_TRUE(frame().isHeld(Clean));
+    EXPECT_TRUE(chain().isHeld(Clean));
     session->touch(Phase::Up, at("dirt"));
-    EXPECT_FALSE(frame().isHeld(Clean));
+    EXPECT_FALSE(chain().isHeld(Clean));
 }
 
 TEST_F(TaskFrameTest, ATouchIsTestedAgainstTheStepsInTheScenesOrder) {
     only(Bin);
-    frame().setReady(Finish, true);
+    chain().setReady(Finish, true);
     session->touch(Phase::Down, at("button")); // the button lies over the item
     const std::vector<std::string> hooks = {"tapped 5", "picked 2"};
     EXPECT_EQ(scene->hooks, hooks);
 }
 
 TEST_F(TaskFrameTest, ATapOnAToolNotDueOnlySparklesAndTurnsTheEyes) {
-    Node* eye = frame().girl().eye();
-    const Vec2 rest = frame().girl().eyeRest();
+    Node* eye = layout().girl().eye();
+    const Vec2 rest = layout().girl().eyeRest();
     const size_t before = session->events("effect").size();
     session->touch(Phase::Down, at("button")); // the last step is not due
     EXPECT_EQ(session->events("effect").size(), before);
@@ -422,31 +423,31 @@ TEST_F(TaskFrameTest, ATapOnAToolNotDueOnlySparklesAndTurnsTheEyes) {
 }
 
 TEST_F(TaskFrameTest, ARingSetTurningWhileItFadesInStillFadesIn) {
-    frame().fadeOut({"toolRing"}, 0.001f);
+    layout().fadeOut({"toolRing"}, 0.001f);
     session->frames(1);
     ASSERT_EQ(node("toolRing")->getOpacity(), 0);
-    frame().fadeIn({"toolRing"});
-    frame().turnRing("toolRing");
+    layout().fadeIn({"toolRing"});
+    chain().turnRing("toolRing");
     session->wait(1.1);
     EXPECT_EQ(node("toolRing")->getOpacity(), 255);
     EXPECT_NE(node("toolRing")->getRotation(), 0);
 }
 
 TEST_F(TaskFrameTest, SceneFileRowsCarryTheirTimelinesAndChildrenAndBarsTakeTheirShape) {
-    ActionTimeline* button = frame().timeline("repairButton");
+    ActionTimeline* button = layout().timeline("repairButton");
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isPlaying());
     EXPECT_TRUE(button->isLooping());
-    frame().stopTimeline("repairButton");
+    layout().stopTimeline("repairButton");
     EXPECT_FALSE(button->isPlaying());
     EXPECT_EQ(button->getCurrentFrame(), 0);
-    frame().playTimeline("repairButton", "wallRepairBtnAni", false);
+    layout().playTimeline("repairButton", "wallRepairBtnAni", false);
     EXPECT_TRUE(button->isPlaying());
-    ASSERT_NE(frame().timeline("closeUp"), nullptr);
+    ASSERT_NE(layout().timeline("closeUp"), nullptr);
     EXPECT_EQ(node("frame")->getParent(), node("closeUp"));
     EXPECT_EQ(node("outline")->getOpacity(), 0);
 
-    ProgressTimer* bar = frame().bar("stitchBar");
+    ProgressTimer* bar = layout().bar("stitchBar");
     ASSERT_NE(bar, nullptr);
     EXPECT_FALSE(bar->isVisible());
     EXPECT_EQ(bar->getPercentage(), 1);
@@ -455,11 +456,11 @@ TEST_F(TaskFrameTest, SceneFileRowsCarryTheirTimelinesAndChildrenAndBarsTakeThei
 }
 
 TEST_F(TaskFrameTest, AMarkerPlaysWhileItsToolIsDueAndStopsAtItsFirstFrameWhenTapped) {
-    ActionTimeline* marker = frame().timeline("repairButton");
+    ActionTimeline* marker = layout().timeline("repairButton");
     ASSERT_NE(marker, nullptr);
-    frame().stopTimeline("repairButton");
+    layout().stopTimeline("repairButton");
     only(Finish);
-    frame().markDue(Finish);
+    chain().markDue(Finish);
     EXPECT_TRUE(marker->isPlaying());
     EXPECT_TRUE(marker->isLooping());
     session->wait(0.3);
@@ -467,14 +468,14 @@ TEST_F(TaskFrameTest, AMarkerPlaysWhileItsToolIsDueAndStopsAtItsFirstFrameWhenTa
     session->tap(at("button"));
     EXPECT_FALSE(marker->isPlaying());
     EXPECT_EQ(marker->getCurrentFrame(), 0);
-    EXPECT_TRUE(frame().badKeys().empty());
+    EXPECT_TRUE(layout().badKeys().empty());
 }
 
 TEST_F(TaskFrameTest, ShowAndHideChangeTheVisibilityOfSeveralNodesAndLeaveTheirOpacity) {
-    frame().hide({"dirt", "item"});
+    layout().hide({"dirt", "item"});
     EXPECT_FALSE(node("dirt")->isVisible());
     EXPECT_FALSE(node("item")->isVisible());
-    frame().show({"stitchBar", "wet", "dirt"});
+    layout().show({"stitchBar", "wet", "dirt"});
     EXPECT_TRUE(node("stitchBar")->isVisible());
     EXPECT_TRUE(node("dirt")->isVisible());
     EXPECT_EQ(node("wet")->getOpacity(), 0); // still waiting to be painted in
@@ -507,7 +508,7 @@ TEST_F(TaskFrameTest, BackAndNextRemoveEveryListenerBeforeTheFade) {
 
 TEST_F(TaskFrameTest, CompletionShowsThePopupAfterTheDelayAndTheGirlComesWhenTheSceneSays) {
     only(Finish);
-    Node* girl = frame().girl().node();
+    Node* girl = layout().girl().node();
     const double tapped = session->time();
     const size_t effects = session->events("effect").size();
     session->tap(at("button"));
@@ -536,9 +537,9 @@ TEST_F(TaskFrameTest, ARowAddedWhileBuildingIsThereBeforeTheEntry) {
     Scene* s = DrillScene::createScene();
     auto* layer = dynamic_cast<DrillScene*>(s->getChildren().front());
     ASSERT_NE(layer, nullptr);
-    EXPECT_EQ(layer->frame().node("flame")->getParent(), layer);
-    EXPECT_EQ(layer->frame().node("bg")->getParent(), nullptr);
-    EXPECT_TRUE(layer->frame().badKeys().empty());
+    EXPECT_EQ(layer->layout().node("flame")->getParent(), layer);
+    EXPECT_EQ(layer->layout().node("bg")->getParent(), nullptr);
+    EXPECT_TRUE(layer->layout().badKeys().empty());
 }
 
 // A scene whose tables name nodes that do not exist.
@@ -569,16 +570,16 @@ TEST(TaskFrameKeys, AKeyThatNamesNoNodeIsReportedWhenTheSceneIsBuiltAndLookingIt
     auto* layer = dynamic_cast<BadKeysScene*>(s->getChildren().front());
     ASSERT_NE(layer, nullptr);
     const std::vector<std::string> bad = {"brsh", "rnig", "stian"};
-    EXPECT_EQ(layer->frame().badKeys(), bad);
+    EXPECT_EQ(layer->layout().badKeys(), bad);
     EXPECT_TRUE(session.missingAsset());
     bool logged = false;
     for (const auto& line : session.events("log")) logged = logged || line.find("\"stian\" names no node") != std::string::npos;
     EXPECT_TRUE(logged);
     // Used later by a scene's sequence, the key answers null and the call does nothing.
-    EXPECT_EQ(layer->frame().node("nothing"), nullptr);
-    layer->frame().fadeIn({"nothing"});
-    layer->frame().turnRing("nothing");
-    EXPECT_EQ(layer->frame().badKeys().back(), "nothing");
+    EXPECT_EQ(layer->layout().node("nothing"), nullptr);
+    layer->layout().fadeIn({"nothing"});
+    layer->chain().turnRing("nothing");
+    EXPECT_EQ(layer->layout().badKeys().back(), "nothing");
 }
 
 } // namespace

@@ -95,7 +95,7 @@ TEST_P(TaskSceneMustShow, PlacesItsSoundButton) {
     ASSERT_NE(layer, nullptr);
     MenuItemImage* button = layer->getSoundItem();
     ASSERT_NE(button, nullptr);
-    EXPECT_EQ(button->getPosition(), layer->frame().info().soundButtonAt);
+    EXPECT_EQ(button->getPosition(), layer->info().soundButtonAt);
     ASSERT_NE(layer->getSoundMenu(), nullptr);
     EXPECT_EQ(layer->getSoundMenu()->getParent(), layer);
 }
@@ -104,13 +104,13 @@ TEST_P(TaskSceneMustShow, OnceCompleteItsVanishedBackAndNextButtonsTakeNoTouch) 
     TaskScene* layer = enter();
     ASSERT_NE(layer, nullptr);
     session.wait(pastLoadingOverlay());
-    TaskFrame& frame = layer->frame();
-    for (int i = 0; i < frame.stepCount(); ++i) frame.setReady(i, false); // the chain is done
-    frame.complete();
+    StepChain& chain = layer->chain();
+    for (int i = 0; i < chain.stepCount(); ++i) chain.setReady(i, false); // the chain is done
+    chain.complete();
     const std::string name = SceneOrder::className(GetParam());
     for (const char* key : {"back", "next"}) {
         SCOPED_TRACE(key);
-        Node* button = frame.node(key);
+        Node* button = layer->layout().node(key);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->getScale(), 0.0f);
         // The exact point where the button stood: its box has collapsed onto it.

@@ -19,10 +19,10 @@ const Vec2 kFrameWaits{786, 93};
 class WallTest : public TaskSceneTest<GamePlaySceneWall> {
 protected:
     Vec2 middle(const char* key) {
-        const Rect r = frame().box(node(key));
+        const Rect r = layout().box(node(key));
         return {r.getMidX(), r.getMidY()};
     }
-    bool markerPlays(const char* key) { return frame().timeline(key)->isPlaying(); }
+    bool markerPlays(const char* key) { return layout().timeline(key)->isPlaying(); }
     // A touch that begins and ends at once, with no frame in between.
     void press(Vec2 p) {
         session->touch(Phase::Down, p);
@@ -88,7 +88,7 @@ TEST_F(WallTest, TheBrushButtonAlsoTestsTheBrushButPaintingWaitsForTheBrushItsel
     only(W::BrushButton);
     session->touch(Phase::Down, middle("brushButton"));
     EXPECT_EQ(readySteps(), std::vector<int>{W::Brush});
-    EXPECT_FALSE(frame().isHeld(W::Brush));
+    EXPECT_FALSE(chain().isHeld(W::Brush));
     EXPECT_FALSE(node("hand")->isVisible());
     session->touch(Phase::Up, middle("brushButton"));
     session->wait(0.4);
@@ -96,7 +96,7 @@ TEST_F(WallTest, TheBrushButtonAlsoTestsTheBrushButPaintingWaitsForTheBrushItsel
     EXPECT_LT(node("brush")->getOpacity(), 255);
 
     session->touch(Phase::Down, at("brush"));
-    EXPECT_TRUE(frame().isHeld(W::Brush));
+    EXPECT_TRUE(chain().isHeld(W::Brush));
     EXPECT_EQ(node("brush")->getOpacity(), 255); // not left half faded in
     EXPECT_TRUE(node("hand")->isVisible());
     EXPECT_EQ(at("hand"), Vec2(480, 320));
@@ -105,7 +105,7 @@ TEST_F(WallTest, TheBrushButtonAlsoTestsTheBrushButPaintingWaitsForTheBrushItsel
 
 TEST_F(WallTest, PaintingSpreadOverStrokesTakes231MovesAndKeepsWhatWasPainted) {
     only(W::Brush);
-    auto* particles = frame().particles("paint");
+    auto* particles = layout().particles("paint");
     session->touch(Phase::Down, at("brush"));
     moves(kOnTheWall, 100);
     EXPECT_EQ(node("freshPaint")->getOpacity(), 100);
@@ -121,9 +121,9 @@ TEST_F(WallTest, PaintingSpreadOverStrokesTakes231MovesAndKeepsWhatWasPainted) {
     EXPECT_FALSE(particles->isActive());
     EXPECT_EQ(at("brush"), Vec2(471, 134));
     EXPECT_GT(node("brush")->getNumberOfRunningActions(), 0u);
-    EXPECT_FALSE(frame().isRubSoundOn());
+    EXPECT_FALSE(chain().isRubSoundOn());
     EXPECT_FALSE(session->events("effects-stop").empty());
-    EXPECT_TRUE(frame().isReady(W::Brush));
+    EXPECT_TRUE(chain().isReady(W::Brush));
 
     // The next stroke sounds again at its first move over the wall.
     session->touch(Phase::Down, at("brush"));
@@ -132,7 +132,7 @@ TEST_F(WallTest, PaintingSpreadOverStrokesTakes231MovesAndKeepsWhatWasPainted) {
     moves(kOnTheWall, 120);
     EXPECT_EQ(count(kPaintSound), 2u);
     EXPECT_EQ(node("freshPaint")->getOpacity(), 230);
-    EXPECT_TRUE(frame().isReady(W::Brush));
+    EXPECT_TRUE(chain().isReady(W::Brush));
     moves(kOnTheWall, 1);
     EXPECT_EQ(node("freshPaint")->getOpacity(), 255);
     EXPECT_TRUE(readySteps().empty());
@@ -141,7 +141,7 @@ TEST_F(WallTest, PaintingSpreadOverStrokesTakes231MovesAndKeepsWhatWasPainted) {
 
     // The room comes back, the girl admires the colour; the balloons are due as she leaves.
     session->wait(3.6);
-    EXPECT_EQ(frame().girl().node()->getPosition(), Girl::kStage);
+    EXPECT_EQ(layout().girl().node()->getPosition(), Girl::kStage);
     EXPECT_EQ(count("sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3 loop=0"), 1u);
     session->wait(3.6);
     EXPECT_TRUE(readySteps().empty());
@@ -160,7 +160,7 @@ TEST_F(WallTest, ThePumpAnswersOnlyWhenTheBalloonBeforeHasFlownOff) {
         press(at("pump1"));
     }
     EXPECT_EQ(count(kPumpSound), 1u);
-    EXPECT_EQ(frame().sprite("greenBalloon")->getFileName(), "wallRepair/greenBaloon/9.png");
+    EXPECT_EQ(layout().sprite("greenBalloon")->getFileName(), "wallRepair/greenBaloon/9.png");
     session->wait(0.2);
     EXPECT_EQ(readySteps(), std::vector<int>{W::RedBalloon});
     EXPECT_TRUE(node("hand")->isVisible());
@@ -185,7 +185,7 @@ TEST_F(WallTest, AFrameTappedAndLetGoWithoutMovingWaitsAgainAndOneMovePutsItUp) 
     session->touch(Phase::Up, kFrameWaits);
     EXPECT_EQ(at("frame1"), kFrameWaits);
     EXPECT_GT(node("frame1")->getNumberOfRunningActions(), 0u); // pulsing again
-    EXPECT_TRUE(frame().isReady(W::Frame1));
+    EXPECT_TRUE(chain().isReady(W::Frame1));
 
     // It does not follow the finger: the first move finds it over the outline.
     session->touch(Phase::Down, kFrameWaits);
@@ -213,7 +213,7 @@ TEST_F(WallTest, AfterTheLastFrameTheGirlVisitsAndThePopupShowsNineSecondsOn) {
     const double placed = session->time();
     EXPECT_EQ(node("next")->getScale(), 0);
     EXPECT_EQ(node("back")->getScale(), 0);
-    Node* girl = frame().girl().node();
+    Node* girl = layout().girl().node();
 
     session->wait(3.45);
     EXPECT_EQ(girl->getPosition(), Girl::kOffStage);

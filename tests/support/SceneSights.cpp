@@ -61,7 +61,7 @@ void ScenePlay::drag(Vec2 from, Vec2 to) {
 }
 
 Node* ScenePlay::find(const std::string& key) const {
-    if (key != "popup") return scene_.frame().node(key);
+    if (key != "popup") return scene_.layout().node(key);
     for (Node* child : scene_.getChildren())
         if (dynamic_cast<LevelUp*>(child)) return child->findDescendant("bg");
     return nullptr;
@@ -76,7 +76,7 @@ Vec2 ScenePlay::at(const std::string& key) const {
 }
 
 Vec2 ScenePlay::middle(const std::string& key) const {
-    const Rect r = scene_.frame().box(find(key));
+    const Rect r = scene_.layout().box(find(key));
     return {r.getMidX(), r.getMidY()};
 }
 
@@ -140,11 +140,11 @@ void ScenePlay::check(const SightRow& row) {
         break;
     }
     case K::Z: EXPECT_EQ(n->getLocalZOrder(), int(s.value)); break;
-    case K::Turning: EXPECT_TRUE(scene_.frame().isRingTurning(row.node)) << "stands still"; break;
-    case K::Still: EXPECT_FALSE(scene_.frame().isRingTurning(row.node)) << "turns"; break;
+    case K::Turning: EXPECT_TRUE(scene_.chain().isRingTurning(row.node)) << "stands still"; break;
+    case K::Still: EXPECT_FALSE(scene_.chain().isRingTurning(row.node)) << "turns"; break;
     case K::Marked:
     case K::Unmarked: {
-        const ActionTimeline* t = scene_.frame().timeline(row.node);
+        const ActionTimeline* t = scene_.layout().timeline(row.node);
         ASSERT_NE(t, nullptr) << "has no timeline";
         const bool playing = t->isPlaying() && t->isLooping();
         EXPECT_EQ(playing, s.kind == K::Marked) << (playing ? "is marked as due" : "is not marked as due");

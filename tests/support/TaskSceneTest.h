@@ -46,10 +46,11 @@ protected:
         session->wait(pastLoadingOverlay()); // nothing answers under the overlay
     }
 
-    TaskFrame& frame() { return scene->frame(); }
-    engine::Node* node(const char* key) { return frame().node(key); }
+    SceneLayout& layout() { return scene->layout(); }
+    StepChain& chain() { return scene->chain(); }
+    engine::Node* node(const char* key) { return layout().node(key); }
     engine::Vec2 at(const char* key) { return node(key)->getPosition(); }
-    std::string texture(const char* key) { return frame().sprite(key)->getFileName(); }
+    std::string texture(const char* key) { return layout().sprite(key)->getFileName(); }
     // How often an effect (file and loop flag, as traced) has started.
     size_t count(const std::string& effect) {
         auto e = session->events("effect");
@@ -62,12 +63,12 @@ protected:
     }
     // Jumps straight to a step, as if the chain had got there.
     void only(int step) {
-        for (int i = 0; i < frame().stepCount(); ++i) frame().setReady(i, i == step);
+        for (int i = 0; i < chain().stepCount(); ++i) chain().setReady(i, i == step);
     }
     std::vector<int> readySteps() {
         std::vector<int> out;
-        for (int i = 0; i < frame().stepCount(); ++i)
-            if (frame().isReady(i)) out.push_back(i);
+        for (int i = 0; i < chain().stepCount(); ++i)
+            if (chain().isReady(i)) out.push_back(i);
         return out;
     }
     void moves(engine::Vec2 p, int n) {
