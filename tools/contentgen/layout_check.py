@@ -229,11 +229,16 @@ def label_heights(m, table):
     """[(picture name, word, height in design units)] of every drawn label."""
     import pictures
     scale = table.get("labelScale", {})
+    by_name = {e["name"]: e for e in m["textures"]}
+
+    def lookup(name, overrides=None):  # the picture a thumbnail shows
+        return pictures.render(dict(by_name[name], **(overrides or {})), lookup=lookup)
+
     out = []
     for e in m["textures"]:
-        if not e.get("label") or e.get("kind") == "thumb":
+        if not e.get("label"):
             continue
-        for word, height in pictures.texts(e):
+        for word, height in pictures.texts(e, lookup):
             out.append((e["name"], word, height * scale.get(e["name"], 1.0)))
     return out
 

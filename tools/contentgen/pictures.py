@@ -1602,8 +1602,10 @@ def kind_thumb(p, w, h, e, render=None):
     ox = int((w * SS - inner.width) / 2)
     oy = int((h * SS - inner.height) / 2)
     p.img.alpha_composite(inner if inner.mode == "RGBA" else inner.convert("RGBA"), (ox, oy))
-    if e.get("label"):
-        p.text((w - 14, h - 14), e["label"], 14, fill="#ffffff")
+    if e.get("label"):  # the number in a badge at the corner, big enough to read
+        r = 15 if len(e["label"]) < 2 else 17
+        p.ellipse((w - 17 - r, h - 32, w - 2, h - 2), fill=alpha(OUT, 200), outline="#ffffff", width=2)
+        p.text((w - 2 - (r + 15) / 2, h - 17), e["label"], 22, fill="#ffffff", sw=1)
 
 
 def kind_hand(p, w, h, e):
