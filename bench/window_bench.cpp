@@ -15,7 +15,11 @@
 //                        main menu), each made as a button makes it: the
 //                        longest gap between two shown frames from the switch
 //                        until the new scene has run for half a second,
-//                        against a 30 frames a second game's 33 ms.
+//                        against a 30 frames a second game's 33 ms; beside
+//                        it the longest frame's main-thread CPU time (the
+//                        build, the drawing and readying the next scene's
+//                        pictures), which does not depend on how busy the
+//                        machine is.
 // Needs Xvfb; skipped without it.
 #include "engine/content/FileUtils.h"
 #include "engine/net/HttpClient.h"
@@ -65,6 +69,12 @@ const SceneId kPath[] = {
 };
 
 double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
+
+double threadCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 double processCpuSeconds() {
     rusage u{};
@@ -252,13 +262,14 @@ void Switches(benchmark::State& state, const std::string& renderer) {
             struct Watch {
                 size_t next = 0;      // the path's next scene
                 double lastShown = 0, settledAt = 0, since = 0, longest = 0;
-                double frameStart = 0, build = 0, longestFrame = 0;
+                double frameStart = 0, frameCpuStart = 0, build = 0, longestFrame = 0, longestFrameCpu = 0;
                 bool switching = false;
                 std::string from;
             };
             auto w = std::make_shared<Watch>();
             o.beforeFrame = [w] {
                 w->frameStart = seconds();
+                w->frameCpuStart = threadCpuSeconds();
                 if (w->switching || w->settledAt == 0 || seconds() - w->settledAt < kSceneSeconds) return;
                 if (w->next >= std::size(kPath)) {
                     SDL_Event quit{};
@@ -275,6 +286,7 @@ void Switches(benchmark::State& state, const std::string& renderer) {
                 Director::getInstance()->replaceScene(TransitionFade::create(kFade, SceneOrder::create(to)));
                 w->build = seconds() - t0;
                 w->longestFrame = 0;
+                w->longestFrameCpu = 0;
             };
             o.afterFrame = [w, &r](double shown) {
                 const double now = shown;
@@ -287,12 +299,15 @@ void Switches(benchmark::State& state, const std::string& renderer) {
                 }
                 w->longest = std::max(w->longest, gap);
                 w->longestFrame = std::max(w->longestFrame, seconds() - w->frameStart);
+                w->longestFrameCpu = std::max(w->longestFrameCpu, threadCpuSeconds() - w->frameCpuStart);
                 if (name.empty() || name == w->from) return;
                 if (w->since == 0) w->since = now;
                 if (now - w->since < kAfterSeconds) return;
                 r[w->from + ">" + name + "_gap_ms"] = 1000 * w->longest;
                 r[w->from + ">" + name + "_build_ms"] = 1000 * w->build;
                 r[w->from + ">" + name + "_frame_ms"] = 1000 * w->longestFrame;
+                r[w->from + ">" + name + "_frame_cpu_ms"] = 1000 * w->longestFrameCpu;
+                r["worst_frame_cpu_ms"] = std::max(r["worst_frame_cpu_ms"], 1000 * w->longestFrameCpu);
                 r["worst_gap_ms"] = std::max(r["worst_gap_ms"], 1000 * w->longest);
                 w->switching = false;
                 w->settledAt = now;
