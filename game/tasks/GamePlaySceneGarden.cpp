@@ -80,7 +80,7 @@ const char* const kTins[] = {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"};
 // A tin into the bin: it drops inside, between the bin's back and its front.
 StepRow tin(const char* key) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "binFront", .heldZ = 7,
-            .pulses = true, .lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .placeSound = kCompletion,
+            .pulses = true, .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = kCompletion},
             .readiesNext = true};
 }
 
@@ -88,7 +88,7 @@ StepRow tin(const char* key) {
 StepRow drop(const char* ring, const char* tool, const char* target, Vec2 hand, const char* heldTexture,
              const char* homeTexture, const char* loop) {
     return {.kind = StepKind::Drop, .touchArea = ring, .held = tool, .target = target, .handAt = hand,
-            .heldZ = 8, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .dropLoop = loop};
+            .heldZ = 8, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .drop = {.loop = loop}};
 }
 
 StepRow mower() {
@@ -104,15 +104,15 @@ StepRow shower(const char* target) {
 StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring3", .held = "duster", .target = patch, .handAt = hand,
             .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = kDusterButton,
-            .ring = "ring3", .rubSound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
-            .finishLine = line, .finishLineFirst = true, .finishZ = 1};
+            .ring = "ring3", .rub = {.sound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
+            .finishLine = line, .finishLineFirst = true, .finishZ = 1}};
 }
 
 StepRow paint(const char* stain, Vec2 hand, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
             .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = kBrushButton,
-            .ring = "ring4", .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
-            .finishLine = line, .finishLineFirst = true};
+            .ring = "ring4", .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
+            .finishLine = line, .finishLineFirst = true}};
 }
 
 const StepRow kSteps[] = {

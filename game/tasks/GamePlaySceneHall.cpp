@@ -78,22 +78,22 @@ const LayoutRow kLayout[] = {
 StepRow piece(const char* ring, const char* key, const char* outline, Vec2 hand, const char* heldTexture,
               const char* homeTexture, Vec2 lift, Vec2 rest) {
     return {.kind = StepKind::Place, .touchArea = ring, .held = key, .target = outline, .handAt = hand,
-            .heldZ = 7, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .lift = lift,
-            .rest = rest, .restZ = 2, .placeSound = "sounds/hall-cleaning/join-pieces.mp3"};
+            .heldZ = 7, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring,
+            .place = {.lift = lift, .rest = rest, .restZ = 2, .sound = "sounds/hall-cleaning/join-pieces.mp3"}};
 }
 
 StepRow rubbish(const char* key, std::optional<Vec2> hand) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .handAt = hand,
             .heldZ = 7, .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
-            .lift = {558, 163}, .rest = {559, 8}, .restZ = 1,
-            .placeSound = "sounds/hall-cleaning/put-in-dustbin.mp3"};
+            .place = {.lift = {558, 163}, .rest = {559, 8}, .restZ = 1,
+            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}};
 }
 
 StepRow paint(const char* stain, Vec2 hand) {
     return {.kind = StepKind::Rub, .touchArea = "brushRing", .held = "brush", .target = stain, .handAt = hand,
             .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "brushRing",
-            .rubSound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "paintSparkle",
-            .finishSound = "sounds/comletion.mp3"};
+            .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "paintSparkle",
+            .finishSound = "sounds/comletion.mp3"}};
 }
 
 const StepRow kSteps[] = {
@@ -105,8 +105,9 @@ const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "bulbRing"},
     {.kind = StepKind::Place, .touchArea = "bulbPieceRing", .held = "bulb", .target = "outline3",
      .handAt = Vec2{460, 465}, .heldZ = 7, .heldTexture = "hall/bulb/bulbOff.png",
-     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing", .lift = {400, 550}, .rest = {465, 457}, .restZ = 2,
-     .placeLine = "sounds/expressions/1.mp3", .placeSound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"},
+     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing", .place = {.lift = {400, 550}, .rest = {465, 457},
+     .restZ = 2, .line = "sounds/expressions/1.mp3",
+     .sound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"}},
     {.kind = StepKind::Tap, .touchArea = "socketRing"},
     {.kind = StepKind::Tap, .touchArea = "dustbinRing"},
     rubbish("glass1", Vec2{550, 121}),

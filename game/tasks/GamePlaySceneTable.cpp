@@ -91,15 +91,15 @@ const LayoutRow kLayout[] = {
 StepRow cake(const char* key, int heldZ) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .heldZ = heldZ,
             .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
-            .lift = {161, 154}, .rest = {131, 61}, .restZ = 0,
-            .placeSound = "sounds/hall-cleaning/put-in-dustbin.mp3", .readiesNext = true};
+            .place = {.lift = {161, 154}, .rest = {131, 61}, .restZ = 0,
+            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}, .readiesNext = true};
 }
 
 StepRow rub(const char* tool, const char* ring, const char* dirt, Vec2 hand, const char* heldTexture,
             const char* homeTexture, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = dirt, .handAt = hand, .heldZ = 8,
-            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rubSound = sound,
-            .finishSound = kCompletion, .finishLine = line, .finishLineFirst = true, .readiesNext = true};
+            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
+            .finishSound = kCompletion, .finishLine = line, .finishLineFirst = true}, .readiesNext = true};
 }
 
 StepRow sponge(const char* water, Vec2 hand) {
@@ -146,7 +146,7 @@ const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "match"},
     {.kind = StepKind::Drop, .touchArea = "needle", .held = "needle", .target = "tear1", .handAt = Vec2{540, 546},
      .heldZ = 8, .heldTexture = "table1/table/needal.png", .homeTexture = "table1/table/needalButton.png",
-     .ring = "needleRing", .dropLoop = "sounds/cake-dining-cleaning/needle.mp3"},
+     .ring = "needleRing", .drop = {.loop = "sounds/cake-dining-cleaning/needle.mp3"}},
 };
 
 static_assert(std::size(kSteps) == GamePlaySceneTable::StepCount);
@@ -188,7 +188,7 @@ void GamePlaySceneTable::stepPlaced(int step) {
 void GamePlaySceneTable::stepFinished(int step) {
     if (step != Chair) return;
     // The girl comes to look at the chair; the match is due once she has left.
-    layout().girl().visit(*this, "sounds/cake-dining-cleaning/speaking/cleaningofchair.mp3", 0, 2.5f);
+    layout().girl().visit(*this, "sounds/cake-dining-cleaning/speaking/cleaningofchair.mp3", 2.5f);
     layout().node("ring5")->runAction(Sequence::create({
         DelayTime::create(4.5f),
         CallFunc::create([this] {

@@ -69,16 +69,16 @@ const LayoutRow kLayout[] = {
 // A plate into the basket: it drops inside, between the basket's back and its front.
 StepRow plate(const char* key, std::optional<Vec2> hand, Vec2 rest, const char* landingSound, bool readiesNext) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "basketBack", .handAt = hand,
-            .heldZ = 7, .pulses = true, .pulse = kPlatePulse, .lift = {748, 172}, .rest = rest, .restZ = 1,
-            .placeSound = landingSound, .readiesNext = readiesNext};
+            .heldZ = 7, .pulses = true, .pulse = kPlatePulse, .place = {.lift = {748, 172}, .rest = rest,
+            .restZ = 1, .sound = landingSound}, .readiesNext = readiesNext};
 }
 
 // A rub with one of the tool buttons, picked on the button itself.
 StepRow rub(const char* tool, const char* target, Vec2 hand, const char* heldTexture, const char* homeTexture,
             const char* ring, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = target, .handAt = hand, .heldZ = 8,
-            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rubSound = sound,
-            .finishSound = kCompletion, .finishLine = line, .readiesNext = true};
+            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
+            .finishSound = kCompletion, .finishLine = line}, .readiesNext = true};
 }
 
 StepRow dust(const char* patch, Vec2 hand, const char* line) {
@@ -100,7 +100,7 @@ StepRow puddle() {
                       "DainingTableClean/Button/wiper.png", "ring4", "sounds/cake-dining-cleaning/cleaning-floor.mp3",
                       nullptr);
     row.pickupLine = "sounds/dinning-cleaning/speaking/floor-clean.mp3";
-    row.secondFade = "puddleEdge";
+    row.rub.secondFade = "puddleEdge";
     row.ringStopsOnPick = false;
     row.ringTurnsOnRelease = false;
     row.readiesNext = false;

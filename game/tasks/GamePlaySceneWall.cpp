@@ -90,8 +90,8 @@ const Vec2 kFrameWaits{786, 93};
 StepRow frame(const char* key, Vec2 hand, Vec2 rest) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "frameOutline", .handAt = hand,
             .home = kFrameWaits, .heldZ = 7, .pulses = true, .pulse = kPulse, .staysWhileHeld = true,
-            .lift = {361.5f, 257.5f}, .rest = rest, .restZ = 2, .restZAt = ZChange::AfterRest,
-            .landingPause = 1, .placeSound = kCompletion};
+            .place = {.lift = {361.5f, 257.5f}, .rest = rest, .restZ = 2, .restZAt = ZChange::AfterRest,
+            .landingPause = 1, .sound = kCompletion}};
 }
 
 const StepRow kSteps[] = {
@@ -103,7 +103,8 @@ const StepRow kSteps[] = {
     toolButton("brushButton", "BrushBtnAni"),
     {.kind = StepKind::RubIn, .touchArea = "brush", .held = "brush", .target = "freshPaint",
      .handAt = Vec2{480, 320}, .pulses = true, .pulse = kPulse,
-     .rubSound = "sounds/dining-wall-cleaning/wall-paint.mp3", .toolSparkle = "paint", .finishSound = kCompletion},
+     .rub = {.sound = "sounds/dining-wall-cleaning/wall-paint.mp3", .toolSparkle = "paint",
+     .finishSound = kCompletion}},
     toolButton("balloonButton", "baloonBtnAni"),
     {.kind = StepKind::Tap, .touchArea = "pump1"},
     {.kind = StepKind::Tap, .touchArea = "pump1"},
@@ -332,7 +333,7 @@ void GamePlaySceneWall::closePaintView() {
         }),
         DelayTime::create(1),
         CallFunc::create([this] {
-            layout().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 0, 3.8f,
+            layout().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 3.8f,
                                  [this] {
                                      chain().markDue(BalloonButton);
                                      chain().setReady(BalloonButton, true);

@@ -67,11 +67,10 @@ FiniteTimeAction* Girl::talkAction(Music& music, const std::string& line) {
     return CallFunc::create([this, &music, line] { talk(music, line); });
 }
 
-void Girl::visit(Music& music, const std::string& line, float pauseBefore, float wait,
+void Girl::visit(Music& music, const std::string& line, float wait,
                  std::function<void()> onLeave) {
     node_->runAction(Sequence::create({
         MoveTo::create(1, kStage),
-        pauseBefore > 0 ? DelayTime::create(pauseBefore) : nullptr,
         line.empty() ? nullptr : talkAction(music, line), // no line: she says nothing
         DelayTime::create(wait),
         onLeave ? CallFunc::create(onLeave) : nullptr,

@@ -44,10 +44,10 @@ public:
     void moveLips();
     // The same as a step of a sequence.
     engine::FiniteTimeAction* talkAction(Music& music, const std::string& line);
-    // A visit: in to the stage in 1 s, a pause, the line, a wait, back in 1 s;
+    // A visit: in to the stage in 1 s, the line, a wait, back in 1 s;
     // `onLeave` runs when she starts to walk back (null: nothing). With an
     // empty line she neither speaks nor moves her lips.
-    void visit(Music& music, const std::string& line, float pauseBefore, float wait,
+    void visit(Music& music, const std::string& line, float wait,
                std::function<void()> onLeave = nullptr);
 
     engine::Node* node() const { return node_.get(); }

@@ -20,6 +20,7 @@ const char* const kSelection = "sounds/selection.mp3";
 const char* const kLevelComplete = "levelUp.csb";
 const int kTurningTag = 0x7475726e; // the guide ring's endless turning
 const int kNoTouch = -1;
+const float kFirstRingPause = 0.5f;
 
 bool isDrag(StepKind kind) { return kind != StepKind::Tap; }
 bool isRub(StepKind kind) { return kind == StepKind::Rub || kind == StepKind::RubIn; }
@@ -78,8 +79,8 @@ void StepChain::checkKeys() const {
         check("target", s.target);
         check("ring", s.ring);
         if (s.marker && !layout_.hasTimeline(s.marker)) layout_.badKey("marker (a scene-file row)", s.marker);
-        check("tool sparkle", s.toolSparkle);
-        check("second fade", s.secondFade);
+        check("tool sparkle", s.rub.toolSparkle);
+        check("second fade", s.rub.secondFade);
         if (isDrag(s.kind) && (!s.held || !s.target)) layout_.badKey("drag step without a held thing or a target", "?");
     }
     std::vector<int> order = touchOrder_;
@@ -90,7 +91,7 @@ void StepChain::checkKeys() const {
 }
 
 void StepChain::enter() {
-    if (info_.firstRing) turnRing(info_.firstRing, info_.firstRingPause);
+    if (info_.firstRing) turnRing(info_.firstRing, kFirstRingPause);
     if (!steps_.empty()) markDue(0);
 }
 
@@ -223,13 +224,13 @@ void StepChain::rub(int i, bool cleaning) {
     const StepRow& step = steps_[size_t(i)];
     hideHand();
     if (!rubSoundOn_) {
-        if (step.rubSound) layer_.playEffect(step.rubSound, true);
+        if (step.rub.sound) layer_.playEffect(step.rub.sound, true);
         rubSoundOn_ = true;
     }
-    if (auto* tool = step.toolSparkle ? layout_.particles(step.toolSparkle) : nullptr; tool && !tool->isActive())
+    if (auto* tool = step.rub.toolSparkle ? layout_.particles(step.rub.toolSparkle) : nullptr; tool && !tool->isActive())
         tool->resetSystem();
     Node* dirt = layout_.find(step.target);
-    Node* second = step.secondFade ? layout_.find(step.secondFade) : nullptr;
+    Node* second = step.rub.secondFade ? layout_.find(step.rub.secondFade) : nullptr;
     const int opacity = dirt ? dirt->getOpacity() : 0;
     const bool done = cleaning ? opacity <= 50 : opacity > 229;
     if (done) {
@@ -266,19 +267,19 @@ void StepChain::sendHome(int i) {
 void StepChain::finishRub(int i) {
     const StepRow& step = steps_[size_t(i)];
     layer_.stopAllEffect();
-    if (auto* tool = step.toolSparkle ? layout_.particles(step.toolSparkle) : nullptr) tool->stopSystem();
+    if (auto* tool = step.rub.toolSparkle ? layout_.particles(step.rub.toolSparkle) : nullptr) tool->stopSystem();
     const uint8_t end = step.kind == StepKind::Rub ? 0 : 255;
     if (Node* dirt = layout_.find(step.target)) dirt->setOpacity(end);
-    if (Node* second = step.secondFade ? layout_.find(step.secondFade) : nullptr) second->setOpacity(end);
+    if (Node* second = step.rub.secondFade ? layout_.find(step.rub.secondFade) : nullptr) second->setOpacity(end);
     sendHome(i);
-    if (Node* tool = layout_.find(step.held); tool && step.finishZ) tool->setLocalZOrder(*step.finishZ);
+    if (Node* tool = layout_.find(step.held); tool && step.rub.finishZ) tool->setLocalZOrder(*step.rub.finishZ);
     endStep(i);
     rubSoundOn_ = false;
     restartBurst();
     // The girl's line comes right after the finish sound, or just before it.
-    if (step.finishLine && step.finishLineFirst) layer_.playEffect(step.finishLine, false);
-    if (step.finishSound) layer_.playEffect(step.finishSound, false);
-    if (step.finishLine && !step.finishLineFirst) layer_.playEffect(step.finishLine, false);
+    if (step.rub.finishLine && step.rub.finishLineFirst) layer_.playEffect(step.rub.finishLine, false);
+    if (step.rub.finishSound) layer_.playEffect(step.rub.finishSound, false);
+    if (step.rub.finishLine && !step.rub.finishLineFirst) layer_.playEffect(step.rub.finishLine, false);
     if (step.readiesNext) readyNext(i);
     hooks_.stepFinished(i);
 }
@@ -287,18 +288,18 @@ void StepChain::place(int i) {
     const StepRow& step = steps_[size_t(i)];
     endStep(i);
     hideHand();
-    if (step.placeLine) layer_.playEffect(step.placeLine, false);
+    if (step.place.line) layer_.playEffect(step.place.line, false);
     Node* item = layout_.find(step.held);
-    const int restZ = step.restZ;
-    const char* sound = step.placeSound;
+    const int restZ = step.place.restZ;
+    const char* sound = step.place.sound;
     auto* dropZ = CallFunc::create([item, restZ] { item->setLocalZOrder(restZ); });
-    const bool zAfterLift = step.restZAt == ZChange::AfterLift;
+    const bool zAfterLift = step.place.restZAt == ZChange::AfterLift;
     item->runAction(Sequence::create({
-        MoveTo::create(0.5f, step.lift),
+        MoveTo::create(0.5f, step.place.lift),
         zAfterLift ? dropZ : nullptr,
-        MoveTo::create(0.5f, step.rest),
+        MoveTo::create(0.5f, step.place.rest),
         zAfterLift ? nullptr : dropZ,
-        step.landingPause > 0 ? DelayTime::create(step.landingPause) : nullptr,
+        step.place.landingPause > 0 ? DelayTime::create(step.place.landingPause) : nullptr,
         CallFunc::create([this, i, sound, next = step.readiesNext] {
             restartBurst();
             if (sound) layer_.playEffect(sound, false);
@@ -316,7 +317,7 @@ void StepChain::readyNext(int i) {
     const StepRow& step = steps_[next];
     if (step.pulses && step.held) layout_.pulse(step.held, step.pulse);
     // A ring that a sequence has already set turning keeps its own pause.
-    if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, step.ringPause.value_or(info_.ringPause));
+    if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, info_.ringPause);
     markDue(int(next));
 }
 
@@ -324,8 +325,7 @@ void StepChain::drop(int i) {
     const StepRow& step = steps_[size_t(i)];
     endStep(i);
     hideHand();
-    if (step.dropLoop) layer_.playEffect(step.dropLoop, true);
-    if (step.placeLine) layer_.playEffect(step.placeLine, false);
+    if (step.drop.loop) layer_.playEffect(step.drop.loop, true);
     hooks_.stepDropped(i);
 }
 
@@ -342,13 +342,13 @@ void StepChain::release(int i) {
     if (isRub(step.kind)) {
         layer_.stopAllEffect();
         rubSoundOn_ = false;
-        if (auto* tool = step.toolSparkle ? layout_.particles(step.toolSparkle) : nullptr) tool->stopSystem();
+        if (auto* tool = step.rub.toolSparkle ? layout_.particles(step.rub.toolSparkle) : nullptr) tool->stopSystem();
     }
     if (step.pulses) layout_.pulse(step.held, step.pulse);
     if (step.ring) {
         auto waiting = waitingRings_.find(step.ring);
         if (step.ringTurnsOnRelease)
-            turnRing(step.ring, step.ringPause.value_or(info_.ringPause));
+            turnRing(step.ring, info_.ringPause);
         else if (waiting != waitingRings_.end())
             turnRing(step.ring, waiting->second); // a sequence set it turning meanwhile
     }
@@ -374,5 +374,5 @@ void StepChain::closingVisit() {
     Girl& girl = layout_.girl();
     if (info_.closingGirlZ)
         if (Node* n = girl.node()) n->setLocalZOrder(*info_.closingGirlZ);
-    girl.visit(layer_, info_.closingLine ? info_.closingLine : "", info_.closingPause, info_.closingWait);
+    girl.visit(layer_, info_.closingLine ? info_.closingLine : "", info_.closingWait);
 }

@@ -24,9 +24,11 @@
 //   the target, then the placement sequence), Drop (drag onto the target, then
 //   the scene's own sequence from stepDropped), Rub (opacity falls to clean)
 //   and RubIn (opacity rises to paint in).
+// - Rows by kind: a rub or rub-in step reads its `rub` part, a placement
+//   its `place` part, a drop its `drop` part.
 // - Placement sequence: move to `lift`, move to `rest`, the z change to
 //   `restZ` after the first move (or after the second with
-//   ZChange::AfterRest), `landingPause`, then the burst, `placeSound` and
+//   ZChange::AfterRest), `landingPause`, then the burst, the place `sound` and
 //   stepLanded. stepPlaced runs at the moment of overlap (ready the next piece
 //   there when it is due at once).
 // - Homes: a held thing jumps back to `home` when released or finished; none
@@ -63,13 +65,11 @@ struct TaskSceneInfo {
     int sceneNumber = 0;
     engine::Vec2 soundButtonAt{};
     const char* openingLine = nullptr;
-    const char* firstRing = nullptr;   // the ring turning when the scene is entered
-    float firstRingPause = 0.5f;
+    const char* firstRing = nullptr;   // the ring turning when the scene is entered, with a pause of 0.5 s
     float ringPause = 0.5f;            // pause of a turning ring when no other is given
     int popupZ = 20;
     float popupDelay = 4;
     const char* closingLine = nullptr; // the girl's line at her closing visit; none: she says nothing
-    float closingPause = 0;            // between her arrival and her line
     float closingWait = 2.5f;          // between her line and her leaving
     std::optional<int> closingGirlZ{}; // her z as the visit starts; none: unchanged
     bool closingAtCompletion = true;   // false: the scene starts closingVisit() itself
@@ -130,6 +130,33 @@ enum class StepKind {
 // When a placed item takes its resting z.
 enum class ZChange { AfterLift, AfterRest };
 
+// What a rub or rub-in step reads.
+struct RubRow {
+    const char* sound = nullptr;        // looping while a stroke goes on
+    const char* toolSparkle = nullptr;  // key of a particle system carried by the tool
+    const char* secondFade = nullptr;   // key of a sprite that fades with the target
+    const char* finishSound = nullptr;  // played when the step finishes
+    const char* finishLine = nullptr;   // the girl's reaction, right after the finish sound
+    bool finishLineFirst = false;       // her line comes just before the finish sound instead
+    std::optional<int> finishZ{};       // the tool's z once it is home again; none: unchanged
+};
+
+// What a placement reads: the item flies to `lift`, then to `rest`.
+struct PlaceRow {
+    engine::Vec2 lift{};
+    engine::Vec2 rest{};
+    int restZ = 2;
+    ZChange restZAt = ZChange::AfterLift;
+    float landingPause = 0;             // between the rest move and the landing
+    const char* line = nullptr;         // played at the moment of overlap
+    const char* sound = nullptr;        // played when the item has landed
+};
+
+// What a drop reads.
+struct DropRow {
+    const char* loop = nullptr;         // looping sound started at the drop
+};
+
 struct StepRow {
     StepKind kind = StepKind::Tap;
     const char* touchArea = nullptr;    // key of the node whose box the touch must hit
@@ -142,7 +169,6 @@ struct StepRow {
     const char* homeTexture = nullptr;  // the button picture at home
     const char* pickupLine = nullptr;   // voice line, once per step
     const char* ring = nullptr;         // the step's guide ring
-    std::optional<float> ringPause{};   // pause of that ring when it turns again (default: the scene's)
     bool ringStopsOnPick = true;
     bool ringTurnsOnRelease = true;
     const char* marker = nullptr;       // scene-file row that marks the due tool instead of a ring
@@ -150,24 +176,9 @@ struct StepRow {
     bool pulses = false;                // an item pulses at home, again when released
     Pulse pulse{};
     bool staysWhileHeld = false;        // the held thing does not follow the finger
-    // Rub and rub-in.
-    const char* rubSound = nullptr;     // looping while a stroke goes on
-    const char* toolSparkle = nullptr;  // key of a particle system carried by the tool
-    const char* secondFade = nullptr;   // key of a sprite that fades with the target
-    const char* finishSound = nullptr;  // played when the step finishes
-    const char* finishLine = nullptr;   // the girl's reaction, right after the finish sound
-    bool finishLineFirst = false;       // her line comes just before the finish sound instead
-    std::optional<int> finishZ{};       // the tool's z once it is home again; none: unchanged
-    // Placement.
-    engine::Vec2 lift{};
-    engine::Vec2 rest{};
-    int restZ = 2;
-    ZChange restZAt = ZChange::AfterLift;
-    float landingPause = 0;             // between the rest move and the landing
-    const char* placeLine = nullptr;    // played at the moment of overlap
-    const char* placeSound = nullptr;   // played when the item has landed
-    // Drop.
-    const char* dropLoop = nullptr;     // looping sound started at the drop
+    RubRow rub{};                       // Rub and RubIn
+    PlaceRow place{};                   // Place
+    DropRow drop{};                     // Drop
     // When a rub or rub-in finishes, or a placement lands: the next step
     // becomes ready, its item starts pulsing and its ring turning (unless it
     // turns already).

@@ -70,7 +70,7 @@ TEST(Girl, AFileWithoutTheEyeNodeLeavesTheEyesAlone) {
     EXPECT_FALSE(p.girl.hasEye());
     p.girl.lookAt(*p.stage, {700, 500});
     p.girl.lookAhead();
-    p.girl.visit(*p.stage, "sounds/none.mp3", 0, 0.5f);
+    p.girl.visit(*p.stage, "sounds/none.mp3", 0.5f);
     p.session->wait(3);
     EXPECT_EQ(p.girl.node()->getPosition(), Girl::kOffStage);
     p.session.reset();
