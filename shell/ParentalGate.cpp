@@ -179,10 +179,13 @@ void ParentalGate::ask(int a, int b) {
 }
 
 void ParentalGate::showPause(double seconds) {
+    const int left = std::max(1, int(std::ceil(seconds - 1e-6)));
+    std::string text = "You can try again in " + std::to_string(left) + (left == 1 ? " second." : " seconds.");
+    // Called every frame while shut: the words change once a second.
+    if (paused_ && text == pauseText_) return;
     paused_ = true;
     typed_.clear();
-    const int left = std::max(1, int(std::ceil(seconds - 1e-6)));
-    pauseText_ = "You can try again in " + std::to_string(left) + (left == 1 ? " second." : " seconds.");
+    pauseText_ = std::move(text);
     if (pauseLabel_) pauseLabel_->setString(pauseText_);
     if (questionPart_) questionPart_->setVisible(false);
     if (pausePart_) pausePart_->setVisible(true);
