@@ -167,7 +167,7 @@ grep -q "^installability errors: 0 " "$work/offline.txt" || { cat "$work/offline
 first=$(sed -n 's/^offline: first frame \([0-9]*\) ms.*/\1/p' "$work/offline.txt")
 echo "test-web: offline the page plays to the native trace; installable; first frame ${first} ms from the offline copy"
 
-browser touch "$url" "$shots/touch.png" --trace "$work/touch.trace" >"$work/touch.txt" ||
+browser touch "$url" "$shots/touch.png" --trace "$work/touch.trace" --size 1200x640 >"$work/touch.txt" ||
   { cat "$work/touch.txt"; fail "touches did not play the hall"; }
 grep '^touch:' "$work/touch.txt" | sed 's/^/test-web: /'
 browser privacy "$url" "$shots/privacy-gate.png" >"$work/privacy.txt" ||

@@ -17,10 +17,12 @@ before the page's scripts run; nothing of it comes from the address.
       checks Chromium's installability verdict, switches the network off (and
       stops the server), reloads to the game (prints the time to its first
       frame) and reloads again to play the script, whose trace goes to OUT
-  browser.py touch URL OUT.png --trace OUT
+  browser.py touch URL OUT.png --trace OUT [--size WxH]
       plays the hall's chandelier in the canvas with touches only (two fingers
-      at once on the way) and checks the moves reach the game at most 60 a
-      second per finger; writes the window's trace and a screenshot
+      at once on the way; at a page of another shape the game's surface is
+      centred in it) and checks
+      the moves reach the game at most 60 a second per finger; writes the
+      window's trace and a screenshot
   browser.py privacy URL OUT.png
       touches the privacy notice's link on the main menu, checks the gate asks
       before the site's privacy page, and that the page's opener (what the
@@ -151,12 +153,20 @@ class Chromium:
         with open(out, "wb") as f:
             f.write(base64.b64decode(data))
 
-    # Touches in design units (960 x 640, origin bottom left; the page is 960 x 640).
+    # A point in design units (960 x 640, origin bottom left) on the page: the
+    # game's surface keeps its shape, centred in the page, as the window does.
+    def on_page(self, x, y):
+        w, h = self.width, self.height
+        sw, sh = min(w, round(h * 1.5)), min(h, round(w / 1.5))
+        ox, oy = (w - sw) // 2, (h - sh) // 2
+        return ox + x * sw / 960, oy + (640 - y) * sh / 640
+
     def touch(self, kind, points):
-        self.send("Input.dispatchTouchEvent", {
-            "type": kind,
-            "touchPoints": [{"x": x, "y": self.height - y, "id": i, "radiusX": 4, "radiusY": 4, "force": 1}
-                            for i, (x, y) in points]})
+        touch_points = []
+        for i, (x, y) in points:
+            px, py = self.on_page(x, y)
+            touch_points.append({"x": px, "y": py, "id": i, "radiusX": 4, "radiusY": 4, "force": 1})
+        self.send("Input.dispatchTouchEvent", {"type": kind, "touchPoints": touch_points})
 
     def close(self):
         self.proc.kill()
@@ -277,7 +287,7 @@ def command_touch(browser, args):
         const canvas = document.getElementById("canvas");
         const stats = window.lustrafelPointerStats;
         const at = (x, y) => ({pointerId: 77, pointerType: "touch", isPrimary: true, bubbles: true,
-                               cancelable: true, clientX: x, clientY: y});
+                               cancelable: true, clientX: x + %f, clientY: y + %f});
         const moves = stats.moves, received = stats.received;
         canvas.dispatchEvent(new PointerEvent("pointerdown", at(560, 40)));
         const began = performance.now();
@@ -285,13 +295,13 @@ def command_touch(browser, args):
         while (performance.now() - began < 1000) {
             // The page's timers run at most every few ms: the moves of that time come together.
             const due = Math.floor(performance.now() - began) + 1;
-            while (i < due) canvas.dispatchEvent(new PointerEvent("pointermove", at(560 + (i++ % 20), 40)));
+            while (i < due) canvas.dispatchEvent(new PointerEvent("pointermove", at(560 + (i++ %% 20), 40)));
             await new Promise((done) => setTimeout(done, 1));
         }
         const spent = performance.now() - began;
         canvas.dispatchEvent(new PointerEvent("pointerup", at(560, 40)));
         return {sent: stats.received - received, delivered: stats.moves - moves, ms: spent};
-    })()""", wait=True)
+    })()""" % browser.on_page(0, 640), wait=True)
     time.sleep(0.5)
     trace = browser.evaluate("window.lustrafelOutput")
     with open(args.trace, "w") as f:
