@@ -63,6 +63,7 @@ HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
 HeadlessSession::HeadlessSession(Options options) : options_(std::move(options)), backends_(std::make_unique<Backends>()) {
     Director::destroyInstance();
     traceOpen_ = trace_.open(options_.traceTarget);
+    trace_.keepInMemory(options_.keepTrace);
     Trace::setSink([this](const std::string& kind, const std::string& details) { trace_.add(time_, kind, details); });
     setLogToStderr(!options_.quietLog);
 

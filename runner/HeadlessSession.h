@@ -27,6 +27,7 @@ public:
         uint32_t seed = 1;
         bool strictAssets = false;
         std::string traceTarget;     // "" memory only, "-" standard output, else a file
+        bool keepTrace = true;       // also keep the events in memory (trace(), events(), firstTime())
         std::string promoServer;
         bool quietLog = true;        // engine log lines go to the trace only
         bool gameSearchPaths = true; // the game's search paths, for scenes run without launching the game

@@ -25,9 +25,9 @@ std::string TraceLog::format(const TraceEvent& e) {
 }
 
 void TraceLog::add(double time, const std::string& kind, const std::string& details) {
-    events_.push_back({time, kind, details});
+    if (keep_) events_.push_back({time, kind, details});
     if (out_) {
-        std::string line = format(events_.back());
+        std::string line = format(TraceEvent{time, kind, details});
         // A detail with line breaks would break the one-event-a-line format.
         for (char& c : line)
             if (c == '\n' || c == '\r') c = ' ';

@@ -97,7 +97,11 @@ int runHeadless(const CommandLine& cl) {
         }
         return 2;
     }
-    HeadlessSession session(sessionOptions(cl));
+    // A script's trace is written as it goes and not kept: a long script
+    // would otherwise hold every event in memory to the end.
+    HeadlessSession::Options options = sessionOptions(cl);
+    options.keepTrace = false;
+    HeadlessSession session(options);
     int status = 0;
     if (!session.isTraceOpen()) {
         std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
@@ -174,6 +178,7 @@ int runWindow(const CommandLine& cl) {
         std::fprintf(stderr, "lustrafel: cannot write the trace to %s\n", cl.trace.c_str());
         return 2;
     }
+    trace.keepInMemory(false);
     double clock = 0;
     const bool tracing = !cl.trace.empty();
     InputRecorder recorder;

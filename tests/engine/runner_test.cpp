@@ -277,3 +277,25 @@ TEST(DataFolder, ARelativeDataFolderIsMadeAbsolute) {
     fs::current_path(before);
     fs::remove_all(dir);
 }
+
+// A long run's trace is only written, not also kept: the same lines reach
+// the file, with breaks in a detail flattened, and nothing stays in memory.
+TEST(Runner, ATraceNotKeptInMemoryWritesTheSameLines) {
+    std::vector<std::string> files;
+    for (const bool keep : {true, false}) {
+        const std::string path = writeTempFile(keep ? "kept.trace" : "written.trace", "");
+        {
+            TraceLog trace;
+            ASSERT_TRUE(trace.open(path));
+            trace.keepInMemory(keep);
+            trace.add(0, "set", "hand 0");
+            trace.add(1.0 / 30, "log", "two\nlines");
+            trace.add(2, "exit", "0");
+            EXPECT_EQ(trace.events().size(), keep ? 3u : 0u);
+        }
+        std::ifstream in(path);
+        files.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_EQ(files[0], "0.000 set hand 0\n0.033 log two lines\n2.000 exit 0\n");
+    EXPECT_EQ(files[1], files[0]);
+}
