@@ -81,7 +81,7 @@ const char* const kTins[] = {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"};
 StepRow tin(const char* key) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "binFront", .heldZ = 7,
             .pulses = true, .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = kCompletion},
-            .readiesNext = true};
+            .then = Then::NextDue};
 }
 
 // The cutter and the shower are picked inside their rings and let go on their target.
@@ -101,18 +101,21 @@ StepRow shower(const char* target) {
                 "sounds/garden-cleaning/water-sound.mp3");
 }
 
+// Once a patch is clean the next one is due, its ring turning after 0.5 s.
 StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = "ring3", .held = "duster", .target = patch, .handAt = hand,
             .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = kDusterButton,
             .ring = "ring3", .rub = {.sound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
-            .finishLine = line, .finishLineFirst = true, .finishZ = 1}};
+                                     .finishLine = line, .finishLineFirst = true, .finishZ = 1},
+            .then = Then::NextDue, .nextRingPause = 0.5f};
 }
 
-StepRow paint(const char* stain, Vec2 hand, const char* line) {
+StepRow paint(const char* stain, Vec2 hand, const char* line, Then then) {
     return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
             .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = kBrushButton,
             .ring = "ring4", .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
-            .finishLine = line, .finishLineFirst = true}};
+                                     .finishLine = line, .finishLineFirst = true},
+            .then = then};
 }
 
 const StepRow kSteps[] = {
@@ -122,18 +125,11 @@ const StepRow kSteps[] = {
     dust("dust1", {849, 225}, nullptr, "sounds/garden-cleaning/speaking/at-last.mp3"),
     dust("dust2", {834, 333}, kCompletion, "sounds/expressions/4.mp3"),
     dust("dust3", {442, 82}, kCompletion, "sounds/expressions/3.mp3"),
-    paint("stain1", {302, 103}, "sounds/expressions/4.mp3"),
-    paint("stain2", {717, 126}, nullptr),
+    paint("stain1", {302, 103}, "sounds/expressions/4.mp3", Then::NextDue),
+    paint("stain2", {717, 126}, nullptr, Then::Complete),
 };
 
 static_assert(std::size(kSteps) == G::StepCount);
-
-// The ring that turns when a rub step is done, and its pause.
-struct NextRing {
-    const char* ring;
-    float pause;
-};
-const NextRing kAfterRub[] = {{"ring3", 0.5f}, {"ring3", 0.5f}, {"ring4", 0.5f}, {"ring4", 0.9f}};
 
 // A watering: the frames the flowers grow through, the pause that follows
 // them, and the picture they keep (none: the last frame stays).
@@ -307,14 +303,4 @@ void GamePlaySceneGarden::water(int step) {
         }));
     }
     shower->runAction(Sequence::create(pour));
-}
-
-void GamePlaySceneGarden::stepFinished(int step) {
-    if (step == Stain2) {
-        chain().complete();
-        return;
-    }
-    chain().setReady(step + 1, true);
-    const NextRing& next = kAfterRub[step - Dust1];
-    chain().turnRing(next.ring, next.pause);
 }

@@ -20,7 +20,6 @@ public:
     void stepPlaced(int step) override;
     void stepLanded(int step) override;
     void stepDropped(int step) override;
-    void stepFinished(int step) override;
 
 protected:
     GamePlaySceneGarden();

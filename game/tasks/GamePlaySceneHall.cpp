@@ -75,47 +75,60 @@ const LayoutRow kLayout[] = {
     {"hand", R::Sprite, "hand-XS.png", {127, 145}, 7, A::Hidden},
 };
 
+// A piece of the chandelier onto its outline; once it has landed the next
+// piece is due (its ring was set turning at the overlap).
 StepRow piece(const char* ring, const char* key, const char* outline, Vec2 hand, const char* heldTexture,
-              const char* homeTexture, Vec2 lift, Vec2 rest) {
+              const char* homeTexture, Vec2 lift, Vec2 rest, Then then) {
     return {.kind = StepKind::Place, .touchArea = ring, .held = key, .target = outline, .handAt = hand,
             .heldZ = 7, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring,
-            .place = {.lift = lift, .rest = rest, .restZ = 2, .sound = "sounds/hall-cleaning/join-pieces.mp3"}};
+            .place = {.lift = lift, .rest = rest, .restZ = 2, .sound = "sounds/hall-cleaning/join-pieces.mp3"},
+            .then = then};
 }
 
-StepRow rubbish(const char* key, std::optional<Vec2> hand) {
+// Rubbish into the bin; once it has landed the next item pulses and is due.
+StepRow rubbish(const char* key, std::optional<Vec2> hand, Then then) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .handAt = hand,
             .heldZ = 7, .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
             .place = {.lift = {558, 163}, .rest = {559, 8}, .restZ = 1,
-            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}};
+                      .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"},
+            .then = then};
 }
 
-StepRow paint(const char* stain, Vec2 hand) {
+StepRow paint(const char* stain, Vec2 hand, Then then) {
     return {.kind = StepKind::Rub, .touchArea = "brushRing", .held = "brush", .target = stain, .handAt = hand,
             .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "brushRing",
             .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "paintSparkle",
-            .finishSound = "sounds/comletion.mp3"}};
+                    .finishSound = "sounds/comletion.mp3"},
+            .then = then};
 }
 
+// The taps and the fourth piece go on in the scene's own sequences below;
+// the brush is due once the bin has gone, so the last tin only readies it.
 const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "chandelierButton"},
-    piece("pieceRing1", "piece1", "outline1", {429, 412}, "hall/fanoos/1.png", "hall/fanoos/Button/1.png", {400, 470}, {406, 388}),
-    piece("pieceRing2", "piece2", "outline2", {518, 411}, "hall/fanoos/2.png", "hall/fanoos/Button/2.png", {430, 470}, {552, 384}),
-    piece("pieceRing3", "piece3", "outline3", {475, 408}, "hall/fanoos/3.png", "hall/fanoos/Button/3.png", {400, 470}, {480, 431}),
-    piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png", {400, 340}, {477, 188.5f}),
+    piece("pieceRing1", "piece1", "outline1", {429, 412}, "hall/fanoos/1.png", "hall/fanoos/Button/1.png",
+          {400, 470}, {406, 388}, Then::NextDue),
+    piece("pieceRing2", "piece2", "outline2", {518, 411}, "hall/fanoos/2.png", "hall/fanoos/Button/2.png",
+          {430, 470}, {552, 384}, Then::NextDue),
+    piece("pieceRing3", "piece3", "outline3", {475, 408}, "hall/fanoos/3.png", "hall/fanoos/Button/3.png",
+          {400, 470}, {480, 431}, Then::NextDue),
+    piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png",
+          {400, 340}, {477, 188.5f}, Then::Nothing),
     {.kind = StepKind::Tap, .touchArea = "bulbRing"},
     {.kind = StepKind::Place, .touchArea = "bulbPieceRing", .held = "bulb", .target = "outline3",
      .handAt = Vec2{460, 465}, .heldZ = 7, .heldTexture = "hall/bulb/bulbOff.png",
-     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing", .place = {.lift = {400, 550}, .rest = {465, 457},
-     .restZ = 2, .line = "sounds/expressions/1.mp3",
-     .sound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"}},
+     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing",
+     .place = {.lift = {400, 550}, .rest = {465, 457}, .restZ = 2, .line = "sounds/expressions/1.mp3",
+               .sound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"},
+     .then = Then::NextDue},
     {.kind = StepKind::Tap, .touchArea = "socketRing"},
     {.kind = StepKind::Tap, .touchArea = "dustbinRing"},
-    rubbish("glass1", Vec2{550, 121}),
-    rubbish("glass2", std::nullopt),
-    rubbish("tin1", std::nullopt),
-    rubbish("tin2", std::nullopt),
-    paint("stain1", {704, 78}),
-    paint("stain2", {312, 96}),
+    rubbish("glass1", Vec2{550, 121}, Then::NextDue),
+    rubbish("glass2", std::nullopt, Then::NextDue),
+    rubbish("tin1", std::nullopt, Then::NextDue),
+    rubbish("tin2", std::nullopt, Then::NextReady),
+    paint("stain1", {704, 78}, Then::NextDue),
+    paint("stain2", {312, 96}, Then::Complete),
 };
 
 static_assert(std::size(kSteps) == GamePlaySceneHall::StepCount);
@@ -278,26 +291,5 @@ void GamePlaySceneHall::stepPlaced(int step) {
         }));
         break;
     default: break;
-    }
-}
-
-void GamePlaySceneHall::stepLanded(int step) {
-    switch (step) {
-    case Piece1: case Piece2: case Piece3: chain().setReady(step + 1, true); break;
-    case Bulb: chain().setReady(Socket, true); break;
-    case Glass1: layout().pulse("glass2"); chain().setReady(Glass2, true); break;
-    case Glass2: layout().pulse("tin1"); chain().setReady(Tin1, true); break;
-    case Tin1: layout().pulse("tin2"); chain().setReady(Tin2, true); break;
-    case Tin2: chain().setReady(Stain1, true); break;
-    default: break;
-    }
-}
-
-void GamePlaySceneHall::stepFinished(int step) {
-    if (step == Stain1) {
-        chain().setReady(Stain2, true);
-        chain().turnRing("brushRing");
-    } else if (step == Stain2) {
-        chain().complete();
     }
 }

@@ -17,8 +17,6 @@ public:
     void stepTapped(int step) override;
     void stepPicked(int step) override;
     void stepPlaced(int step) override;
-    void stepLanded(int step) override;
-    void stepFinished(int step) override;
 
 protected:
     GamePlaySceneHall();

@@ -92,14 +92,14 @@ StepRow cake(const char* key, int heldZ) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .heldZ = heldZ,
             .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
             .place = {.lift = {161, 154}, .rest = {131, 61}, .restZ = 0,
-            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}, .readiesNext = true};
+            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}, .then = Then::NextDue};
 }
 
 StepRow rub(const char* tool, const char* ring, const char* dirt, Vec2 hand, const char* heldTexture,
             const char* homeTexture, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = dirt, .handAt = hand, .heldZ = 8,
             .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = kCompletion, .finishLine = line, .finishLineFirst = true}, .readiesNext = true};
+            .finishSound = kCompletion, .finishLine = line, .finishLineFirst = true}, .then = Then::NextDue};
 }
 
 StepRow sponge(const char* water, Vec2 hand) {
@@ -121,7 +121,7 @@ StepRow paintChair() {
     StepRow s = rub("brush", "ring4", "chair", {145, 495}, "table/paint-brush.png", "table/Button/paint-brush.png",
                     "sounds/hall-cleaning/floor-paint.mp3", nullptr);
     s.ringTurnsOnRelease = false; // the brush's ring stays still once it has been picked up
-    s.readiesNext = false;        // the match is due after the girl's visit
+    s.then = Then::Nothing;       // the match is due after the girl's visit
     return s;
 }
 

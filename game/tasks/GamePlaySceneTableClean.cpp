@@ -67,10 +67,10 @@ const LayoutRow kLayout[] = {
 };
 
 // A plate into the basket: it drops inside, between the basket's back and its front.
-StepRow plate(const char* key, std::optional<Vec2> hand, Vec2 rest, const char* landingSound, bool readiesNext) {
+StepRow plate(const char* key, std::optional<Vec2> hand, Vec2 rest, const char* landingSound, Then then) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "basketBack", .handAt = hand,
             .heldZ = 7, .pulses = true, .pulse = kPlatePulse, .place = {.lift = {748, 172}, .rest = rest,
-            .restZ = 1, .sound = landingSound}, .readiesNext = readiesNext};
+            .restZ = 1, .sound = landingSound}, .then = then};
 }
 
 // A rub with one of the tool buttons, picked on the button itself.
@@ -78,7 +78,7 @@ StepRow rub(const char* tool, const char* target, Vec2 hand, const char* heldTex
             const char* ring, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = target, .handAt = hand, .heldZ = 8,
             .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = kCompletion, .finishLine = line}, .readiesNext = true};
+            .finishSound = kCompletion, .finishLine = line}, .then = Then::NextDue};
 }
 
 StepRow dust(const char* patch, Vec2 hand, const char* line) {
@@ -103,17 +103,17 @@ StepRow puddle() {
     row.rub.secondFade = "puddleEdge";
     row.ringStopsOnPick = false;
     row.ringTurnsOnRelease = false;
-    row.readiesNext = false;
+    row.then = Then::Complete;
     return row;
 }
 
 // Plates 1 and 2 land with the completion sound first, plates 3 and 4 with the dish sound first.
 const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "basketButton", .ring = "ring1"},
-    plate("plate1", Vec2{826, 113}, {783, 34}, kCompletion, true),
-    plate("plate2", std::nullopt, {859, 43}, kCompletion, true),
-    plate("plate3", std::nullopt, {846, 58}, kDishInBasket, true),
-    plate("plate4", std::nullopt, {766, 57}, kDishInBasket, false),
+    plate("plate1", Vec2{826, 113}, {783, 34}, kCompletion, Then::NextDue),
+    plate("plate2", std::nullopt, {859, 43}, kCompletion, Then::NextDue),
+    plate("plate3", std::nullopt, {846, 58}, kDishInBasket, Then::NextDue),
+    plate("plate4", std::nullopt, {766, 57}, kDishInBasket, Then::Nothing),
     dust("dust1", {552, 222}, "sounds/expressions/3.mp3"),
     dust("dust2", {345, 222}, "sounds/expressions/4.mp3"),
     dust("dust3", {459, 250}, "sounds/expressions/6.mp3"),
@@ -190,10 +190,7 @@ void GamePlaySceneTableClean::stepFinished(int step) {
     switch (step) {
     case Dust3: chain().stopRing("ring2"); break;
     case Web2: layout().girl().node()->runAction(MoveTo::create(1, Girl::kOffStage)); break;
-    case Puddle:
-        chain().stopRing("ring4");
-        chain().complete();
-        break;
+    case Puddle: chain().stopRing("ring4"); break;
     default: break;
     }
 }

@@ -280,7 +280,7 @@ void StepChain::finishRub(int i) {
     if (step.rub.finishLine && step.rub.finishLineFirst) layer_.playEffect(step.rub.finishLine, false);
     if (step.rub.finishSound) layer_.playEffect(step.rub.finishSound, false);
     if (step.rub.finishLine && !step.rub.finishLineFirst) layer_.playEffect(step.rub.finishLine, false);
-    if (step.readiesNext) readyNext(i);
+    goOn(i);
     hooks_.stepFinished(i);
 }
 
@@ -300,25 +300,36 @@ void StepChain::place(int i) {
         MoveTo::create(0.5f, step.place.rest),
         zAfterLift ? nullptr : dropZ,
         step.place.landingPause > 0 ? DelayTime::create(step.place.landingPause) : nullptr,
-        CallFunc::create([this, i, sound, next = step.readiesNext] {
+        CallFunc::create([this, i, sound] {
             restartBurst();
             if (sound) layer_.playEffect(sound, false);
-            if (next) readyNext(i);
+            goOn(i);
             hooks_.stepLanded(i);
         }),
     }));
     hooks_.stepPlaced(i);
 }
 
-void StepChain::readyNext(int i) {
+void StepChain::goOn(int i) {
+    const StepRow& done = steps_[size_t(i)];
     const size_t next = size_t(i) + 1;
-    if (next >= steps_.size()) return;
-    ready_[next] = true;
-    const StepRow& step = steps_[next];
-    if (step.pulses && step.held) layout_.pulse(step.held, step.pulse);
-    // A ring that a sequence has already set turning keeps its own pause.
-    if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, info_.ringPause);
-    markDue(int(next));
+    switch (done.then) {
+    case Then::Nothing: break;
+    case Then::NextReady:
+        if (next < steps_.size()) ready_[next] = true;
+        break;
+    case Then::NextDue: {
+        if (next >= steps_.size()) break;
+        ready_[next] = true;
+        const StepRow& step = steps_[next];
+        if (step.pulses && step.held) layout_.pulse(step.held, step.pulse);
+        // A ring that a sequence has already set turning keeps its own pause.
+        if (step.ring && !isRingTurning(step.ring)) turnRing(step.ring, done.nextRingPause.value_or(info_.ringPause));
+        markDue(int(next));
+        break;
+    }
+    case Then::Complete: complete(); break;
+    }
 }
 
 void StepChain::drop(int i) {

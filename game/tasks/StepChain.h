@@ -81,7 +81,8 @@ private:
     void finishRub(int step);
     void place(int step);
     void drop(int step);
-    void readyNext(int step);
+    // What finishing the step does next, as its row says.
+    void goOn(int step);
     void release(int step);
     void sendHome(int step);
     // The thing is no longer held; endStep also lowers the step's ready flag.

@@ -41,9 +41,10 @@
 //   before readies it; stopped (first frame, paused) when the step's test passes.
 // - Pulses: `pulses` with the values in `pulse` (also the release pulse).
 // - Going on: a finished rub step plays its `finishSound`, then the girl's
-//   `finishLine` (or the line first, with `finishLineFirst`); with
-//   `readiesNext` a finished rub or a landed placement readies the step after
-//   it (its item pulses, its ring turns) before stepFinished or stepLanded.
+//   `finishLine` (or the line first, with `finishLineFirst`); `then` says
+//   what a finished rub or a landed placement does next: the step after it
+//   is due (its item pulses, its ring turns) or only ready, the task is
+//   complete, or nothing (the scene's hook goes on).
 // - Every key in these tables must name a row: a key that names none is
 //   logged when the scene is built and reported as missing content.
 #include "engine/base/Vec2.h"
@@ -130,6 +131,15 @@ enum class StepKind {
 // When a placed item takes its resting z.
 enum class ZChange { AfterLift, AfterRest };
 
+// What finishing a step does to the chain (a rub or rub-in is clean, a
+// placement has landed), before the scene's stepFinished or stepLanded.
+enum class Then {
+    Nothing,   // the scene's own sequence goes on
+    NextDue,   // the next step is ready, its item pulses, its ring turns (unless it turns already)
+    NextReady, // the next step is ready; the scene's sequence sets its ring turning
+    Complete,  // the task is complete
+};
+
 // What a rub or rub-in step reads.
 struct RubRow {
     const char* sound = nullptr;        // looping while a stroke goes on
@@ -179,8 +189,6 @@ struct StepRow {
     RubRow rub{};                       // Rub and RubIn
     PlaceRow place{};                   // Place
     DropRow drop{};                     // Drop
-    // When a rub or rub-in finishes, or a placement lands: the next step
-    // becomes ready, its item starts pulsing and its ring turning (unless it
-    // turns already).
-    bool readiesNext = false;
+    Then then = Then::Nothing;
+    std::optional<float> nextRingPause{}; // NextDue: the pause of the next step's ring (none: the scene's)
 };

@@ -89,7 +89,7 @@ const StepRow kDrillSteps[] = {
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "toolSparkle",
      .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/3.mp3", .finishZ = 1},
-     .readiesNext = true},
+     .then = Then::NextDue},
     {.kind = StepKind::RubIn, .touchArea = "toolRing", .held = "tool", .target = "wet",
      .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
      .ringStopsOnPick = false, .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
