@@ -37,11 +37,19 @@ unsigned RecordingAudioPlayer::playEffect(const std::string& file, bool loop, fl
     return id;
 }
 
-void RecordingAudioPlayer::stopEffect(unsigned id) { effects_.erase(id); }
+void RecordingAudioPlayer::stopEffect(unsigned id) {
+    auto it = effects_.find(id);
+    if (it == effects_.end()) return;
+    Trace::event("effect-stop", it->second.file);
+    effects_.erase(it);
+}
 
 void RecordingAudioPlayer::stopAllEffects() {
-    effects_.clear();
     Trace::event("effects-stop", "");
+    // With no clock only a loop is known to be still playing: each one ended is named.
+    for (const auto& [id, effect] : effects_)
+        if (effect.loop) Trace::event("effect-stop", effect.file);
+    effects_.clear();
 }
 
 void RecordingAudioPlayer::preloadEffect(const std::string& file) { FileUtils::instance().fullPathForFilename(file); }

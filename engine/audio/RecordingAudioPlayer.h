@@ -1,9 +1,11 @@
 #pragma once
 // The headless audio player: no device, it writes what the game plays into
-// the trace ("effect <file> loop=0|1", "effects-stop", "music <file>",
-// "music-stop", "music-volume <v>"). A missing file is reported through the
-// content lookup (logged; fatal in strict mode) and starts nothing. There is
-// no clock, so an effect counts as playing until it is stopped.
+// the trace ("effect <file> loop=0|1", "effects-stop", "effect-stop <file>",
+// "music <file>", "music-stop", "music-volume <v>"). A missing file is
+// reported through the content lookup (logged; fatal in strict mode) and
+// starts nothing. There is no clock, so an effect counts as playing until it
+// is stopped. Stopping one effect names it; stopping all of them writes
+// "effects-stop" and then names every loop that was playing.
 #include "engine/audio/AudioPlayer.h"
 
 #include <map>

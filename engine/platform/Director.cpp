@@ -86,6 +86,13 @@ void Director::replaceScene(Scene* scene) {
     next_ = scene;
 }
 
+bool Director::isBeingLeft(const Scene* scene) const {
+    if (!scene) return false;
+    if (auto* fade = dynamic_cast<const TransitionFade*>(running_.get()))
+        return fade->getOutScene() == scene || (afterTransition_ && fade->getInScene() == scene);
+    return next_ && running_.get() == scene;
+}
+
 void Director::transitionFinished(TransitionFade* transition) {
     if (running_.get() == transition) next_ = transition->getInScene();
 }

@@ -47,6 +47,9 @@ public:
     // Called by a fade transition when its time is up: its new scene takes over.
     void transitionFinished(class TransitionFade* transition);
     Scene* getRunningScene() const { return running_.get(); }
+    // Whether `scene` is on its way out: another scene was asked for while it
+    // runs, or a fade is taking it away.
+    bool isBeingLeft(const Scene* scene) const;
     bool isSendCleanupToScene() const { return true; }
 
     // The frame loop: stopped in the background, restarted in the foreground.

@@ -15,6 +15,7 @@ public:
     float getDuration() const { return duration_; }
     // The scene being left (set by the director just before the transition starts).
     void setOutScene(Scene* out) { out_ = out; }
+    Scene* getOutScene() const { return out_.get(); }
 
     // Ends both scenes without finishing the entry (the director is torn down mid-fade).
     void abandon();

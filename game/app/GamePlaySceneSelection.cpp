@@ -151,8 +151,7 @@ void GamePlaySceneSelection::selectionFollowUp() {
     runAction(Sequence::create({
         DelayTime::create(1.2f),
         CallFunc::create([this, id = *target] {
-            runScene(SceneOrder::create(id));
-            stopAllEffect();
+            runScene(SceneOrder::create(id)); // which stops the sound effects
         }),
     }));
 }
@@ -166,6 +165,5 @@ void GamePlaySceneSelection::eventHandler(Ref* sender) {
     homeItem->setEnabled(false);
     playEffect(kSelectionSound, false);
     Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    runScene(SceneOrder::create(*home));
-    stopAllEffect();
+    runScene(SceneOrder::create(*home)); // which stops the sound effects
 }

@@ -109,7 +109,7 @@ Vec2 TaskScene::layerPoint(Touch* touch) const {
     return convertToNodeSpace(world);
 }
 
-void TaskScene::leaveTo(SceneMove move, bool stopEffects) {
+void TaskScene::leaveTo(SceneMove move) {
     playEffect(kSelection, false);
     // A neighbour that is not built yet starts nothing, and the scene stays playable.
     const auto target = SceneOrder::target(info_.scene, move);
@@ -118,8 +118,7 @@ void TaskScene::leaveTo(SceneMove move, bool stopEffects) {
         return;
     }
     Director::getInstance()->getEventDispatcher()->removeAllEventListeners();
-    runWithInterScene(SceneOrder::create(*target));
-    if (stopEffects) stopAllEffect();
+    runWithInterScene(SceneOrder::create(*target)); // which stops the sound effects
 }
 
 void TaskScene::touchBegan(Vec2 p, int touch) {
@@ -132,11 +131,11 @@ void TaskScene::touchBegan(Vec2 p, int touch) {
     // complete, hidden or faded out) takes no touch.
     if (Node* back = layout_.find("back"); back && back->isShownInTree() && layout_.box(back).containsPoint(p)) {
         back->stopAllActions();
-        leaveTo(SceneMove::Back, false);
+        leaveTo(SceneMove::Back);
     }
     if (Node* next = layout_.find("next"); next && next->isShownInTree() && layout_.box(next).containsPoint(p)) {
         next->stopAllActions();
-        leaveTo(SceneMove::Next, true);
+        leaveTo(SceneMove::Next);
     }
     chain_.touchBegan(p, touch);
 }

@@ -67,7 +67,7 @@ private:
     engine::Vec2 layerPoint(engine::Touch* touch) const;
     void touchBegan(engine::Vec2 p, int touch);
     void touchEnded(int touch);
-    void leaveTo(SceneMove move, bool stopEffects);
+    void leaveTo(SceneMove move);
 
     const TaskSceneInfo& info_;
     SceneLayout layout_;

@@ -47,7 +47,10 @@ void sparkleHop(Sprite* sprite) {
 
 } // namespace
 
-Animations::Animations() { StoredSettings::writeBool(StoredKey::touchState, true); }
+Animations::Animations() {
+    StoredSettings::writeBool(StoredKey::touchState, true);
+    music.setOwner(this);
+}
 
 void Animations::runScene(Scene* scene) {
     if (!scene) {
@@ -55,6 +58,8 @@ void Animations::runScene(Scene* scene) {
         return;
     }
     Director::getInstance()->replaceScene(TransitionFade::create(kSceneFade, scene));
+    // Leaving a scene ends its sounds: no loop of it plays on in the next one.
+    music.stopAllEffect();
 }
 
 void Animations::runWithInterScene(Scene* scene) { runScene(scene); }

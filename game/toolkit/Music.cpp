@@ -2,6 +2,8 @@
 
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioPlayer.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
@@ -22,8 +24,13 @@ Music::Music() : store(&UserDefault::instance()) {
     AudioPlayer::instance().setBackgroundMusicVolume(soundOn ? 1.0f : 0.0f);
 }
 
+bool Music::isSceneBeingLeft() const {
+    const Node* node = owner ? owner : dynamic_cast<const Node*>(this);
+    return node && Director::getInstance()->isBeingLeft(node->getScene());
+}
+
 void Music::playbackGroundMusic(const std::string& file) {
-    if (soundOn) AudioPlayer::instance().playBackgroundMusic(file, true);
+    if (soundOn && !isSceneBeingLeft()) AudioPlayer::instance().playBackgroundMusic(file, true);
 }
 
 void Music::stopbackGroundMusic() {
@@ -35,7 +42,9 @@ void Music::setbackGroundMusicVolume(float volume) { AudioPlayer::instance().set
 bool Music::isBackGroundMusicPlaying() const { return AudioPlayer::instance().isBackgroundMusicPlaying(); }
 
 unsigned Music::playEffect(const std::string& file, bool loop) {
-    if (!effectsOn) return 0;
+    // A scene on its way out (its sequences still run through the fade)
+    // starts nothing that would sound on in the next one.
+    if (!effectsOn || isSceneBeingLeft()) return 0;
     return AudioPlayer::instance().playEffect(file, loop, 1.0f, 0.0f, 1.0f);
 }
 

@@ -46,6 +46,12 @@ public:
     void showSoundBtn();
     void hideSoundBtn();
 
+    // The node whose scene this object plays for, when the object is not
+    // itself a node of that scene (a member of a layer).
+    void setOwner(const engine::Node* node) { owner = node; }
+    // Whether the scene this object plays for is being left: it starts no new sound then.
+    bool isSceneBeingLeft() const;
+
     bool isSoundOn() const { return soundOn; }
     bool isEffectsOn() const { return effectsOn; }
     engine::MenuItemImage* getSoundItem() const { return soundItem.get(); }
@@ -58,4 +64,5 @@ protected:
     engine::WeakPtr<engine::MenuItemImage> soundItem;
     engine::WeakPtr<engine::Menu> soundMenu;
     engine::UserDefault* store = nullptr;
+    const engine::Node* owner = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -225,7 +227,8 @@ TEST_F(AudioFiles, RecordingPlayerTracesWhatIsPlayed) {
     p.stopAllEffects();
     EXPECT_EQ(sounds(), (std::vector<std::string>{"effect beep.wav loop=0", "effect sounds/long.wav loop=1",
                                                   "music silence.mp3", "music-volume 0", "music-volume 0.25",
-                                                  "music-stop", "effects-stop"}));
+                                                  "music-stop", "effects-stop", "effect-stop sounds/long.wav"}))
+        << "stopping all names each loop it ended";
     EXPECT_NE(a, b);
     EXPECT_FALSE(p.isEffectPlaying(a));
     EXPECT_FALSE(p.isBackgroundMusicPlaying());
@@ -240,8 +243,12 @@ TEST_F(AudioFiles, RecordingPlayerKeepsIdsUntilStopped) {
     EXPECT_FALSE(p.isEffectLooping(once));
     EXPECT_EQ(p.effectFile(loop), "long.wav");
     p.stopEffect(once);
+    p.stopEffect(once); // no longer playing: nothing to name
     EXPECT_FALSE(p.isEffectPlaying(once));
     EXPECT_TRUE(p.isEffectPlaying(loop));
+    const auto traced = sounds();
+    EXPECT_EQ(traced.back(), "effect-stop beep.wav");
+    EXPECT_EQ(std::count(traced.begin(), traced.end(), "effect-stop beep.wav"), 1);
     p.stopAllEffects();
     EXPECT_FALSE(p.isEffectPlaying(loop));
     EXPECT_EQ(p.playingEffectCount(), 0u);

@@ -189,6 +189,22 @@ TEST_F(GardenTest, TheMowingCutsTheLawnSendsTheMowerHomeAndTheWateringIsDueLater
     EXPECT_FALSE(chain().isRingTurning("ring1")); // still from now on
 }
 
+TEST_F(GardenTest, BackWhileTheMowerRunsEndsItsLoopAndTheDiningTableHearsNoMoreOfIt) {
+    only(G::Mow);
+    session->touch(Phase::Down, at("ring1"));
+    session->touch(Phase::Move, {205, 229});
+    session->touch(Phase::Up, {205, 229});
+    session->wait(1);
+    ASSERT_EQ(count("sounds/garden-cleaning/grass-machine.mp3 loop=1"), 1u);
+    ASSERT_TRUE(session->events("effect-stop").empty());
+    session->tap(at("back"));
+    EXPECT_EQ(session->events("effect-stop"), std::vector<std::string>{"sounds/garden-cleaning/grass-machine.mp3"});
+    ASSERT_TRUE(session->awaitScene("GamePlaySceneTableClean", 1));
+    session->wait(9); // past the end of the mowing, had the garden stayed
+    EXPECT_EQ(count("sounds/garden-cleaning/grass-machine.mp3 loop=1"), 1u);
+    EXPECT_EQ(count("sounds/garden-cleaning/speaking/grass-cutting-done.mp3 loop=0"), 0u);
+}
+
 struct WateringCase {
     int step;
     Vec2 onto;

@@ -1,6 +1,8 @@
 // Sound: the music and effect switches, effects, and the music toggle button.
+#include "engine/action/Actions.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/content/FileUtils.h"
+#include "engine/platform/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
@@ -137,6 +139,26 @@ TEST_F(MusicTest, EffectsPlayWithTheirLoopFlagAndStop) {
     EXPECT_TRUE(AudioPlayer::instance().isEffectPlaying(once));
     layer->stopAllEffect();
     EXPECT_EQ(session.events("effects-stop").size(), 1u);
+}
+
+TEST_F(MusicTest, LeavingASceneEndsItsLoopsAndItStartsNoSoundThroughTheFade) {
+    SoundLayer* layer = enterScene();
+    layer->playEffect("sounds/ex_2.mp3", true);
+    // Its timed sequences still run through the fade: a line, and a loop that would never end.
+    layer->playEffectWithDelay("sounds/ex_1.mp3", 0.2f, layer);
+    layer->runAction(Sequence::create(
+        {DelayTime::create(0.3f), CallFunc::create([layer] { layer->playEffect("sounds/ex_3.mp3", true); })}));
+    Scene* next = Scene::create();
+    SoundLayer* nextLayer = SoundLayer::create();
+    next->addChild(nextLayer);
+    layer->runScene(next);
+    EXPECT_EQ(session.events("effect-stop"), std::vector<std::string>{"sounds/ex_2.mp3"});
+    EXPECT_EQ(layer->playEffect("sounds/ex_1.mp3", false), 0u) << "asked for, the switch has not begun yet";
+    session.wait(1); // the fade has ended
+    EXPECT_EQ(session.events("effect"), std::vector<std::string>{"sounds/ex_2.mp3 loop=1"});
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next);
+    // The scene come in plays as ever.
+    EXPECT_NE(nextLayer->playEffect("sounds/ex_1.mp3", false), 0u);
 }
 
 TEST_F(MusicTest, EffectsOffPlaysNothingAndAnswersNoEffect) {
