@@ -1,6 +1,7 @@
 #include "game/decor/GamePlaySceneDressUp.h"
 
 #include "game/decor/PhotoFile.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
@@ -21,8 +22,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kSelection = "sounds/selection.mp3";
-const char* const kCompletion = "sounds/completion.mp3";
 const char* const kCameraSound = "sounds/camera.mp3";
 constexpr float kPhotoFade = 0.8f;
 
@@ -52,7 +51,7 @@ const LayoutRow kLayout[] = {
     {"ring2", R::Sprite, "table/Button/ring.png", {888, 334}, 4},
     {"ring3", R::Sprite, "table/Button/ring.png", {888, 204}, 4},
     {"ring4", R::Sprite, "table/Button/ring.png", {888, 74}, 4},
-    {"photoFrame", R::Sprite, "frame.png", {480, 320}, 10, Appear::Hidden},
+    {"photoFrame", R::Sprite, "frame.png", shared::kDesignCentre, 10, Appear::Hidden},
     {"girl", R::Girl, "girl1.csb", {450, 121}, 7},
 };
 
@@ -159,7 +158,7 @@ void GamePlaySceneDressUp::buildMenu() {
     }
     cameraButton = imageButton("camera.png", [this](Ref* sender) { eventHandler(sender); });
     cameraButton->setPosition(680, 540);
-    scaleUpDown(cameraButton.get(), 0.3f, 1.1f, 1.0f);
+    scaleUpDown(cameraButton.get(), shared::kQuickPulse.time, shared::kQuickPulse.up, shared::kQuickPulse.down);
     items.push_back(cameraButton.get());
     menu = Menu::createWithArray(items);
     menu->setPosition(0, 0);
@@ -187,7 +186,7 @@ void GamePlaySceneDressUp::loadLeftScrollView(Ref* sender) {
     closeStrip();
     entries.clear();
     for (int n = 1; n <= kDesigns; ++n) {
-        playEffect(kSelection, false);
+        playEffect(shared::kSelectionSound, false);
         category = tag;
         entries.push_back(numbered(row->thumbnails, n));
     }
@@ -276,7 +275,7 @@ void GamePlaySceneDressUp::leftMenuListButtonTapped(Ref* sender) {
     if (Sprite* target = layout().sprite(row->node)) target->setTexture(numbered(row->designs, t + 1));
     chain().restartBurst();
     playEffect(row->line, false);
-    playEffect(kCompletion, false);
+    playEffect(shared::kCompletionSound, false);
 }
 
 void GamePlaySceneDressUp::showControls(bool shown) {

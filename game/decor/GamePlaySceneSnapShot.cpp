@@ -15,13 +15,13 @@
 #include "game/app/SceneMaker.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/decor/PhotoFile.h"
+#include "game/tasks/SharedNames.h"
 #include "game/toolkit/Coins.h"
 
 using namespace engine;
 
 namespace {
 
-const char* const kSelection = "sounds/selection.mp3";
 const char* const kCameraSound = "sounds/camera.mp3";
 const char* const kSavePhoto = "savePhoto";
 constexpr Vec2 kBucketAway{-654, 560}; // the coin bucket lies outside the picture
@@ -54,7 +54,7 @@ bool GamePlaySceneSnapShot::init() {
         MenuItemImage* item =
             MenuItemImage::create(row.texture, row.texture, [this](Ref* sender) { eventHandler(sender); });
         item->setPosition(row.at);
-        scaleUpDown(item, 0.3f, 1.1f, 1.0f);
+        scaleUpDown(item, shared::kQuickPulse.time, shared::kQuickPulse.up, shared::kQuickPulse.down);
         return item;
     };
     homeButton = button(kHome);
@@ -85,7 +85,7 @@ bool GamePlaySceneSnapShot::init() {
 
     Director::getInstance()->getTextureCache()->removeUnusedTextures();
 
-    if (exitMenu* exit = exitMenu::createExitMenu(menu.get(), this)) addChild(exit, 100);
+    if (exitMenu* exit = exitMenu::createExitMenu(menu.get(), this)) addChild(exit, shared::kExitMenuZ);
 
     BlackBand::addTo(this);
     return true;
@@ -105,11 +105,11 @@ void GamePlaySceneSnapShot::leaveTo(SceneMove move) {
 
 void GamePlaySceneSnapShot::eventHandler(Ref* sender) {
     stopAllEffect();
-    playEffect(kSelection, false);
+    playEffect(shared::kSelectionSound, false);
     if (sender == homeButton.get()) {
         leaveTo(SceneMove::Home);
     } else if (sender == replayButton.get()) {
-        playEffect(kSelection, false);
+        playEffect(shared::kSelectionSound, false);
         leaveTo(SceneMove::Replay);
     } else if (sender == saveButton.get()) {
         saveButton->setEnabled(false);

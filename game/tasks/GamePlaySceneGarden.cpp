@@ -1,4 +1,5 @@
 #include "game/tasks/GamePlaySceneGarden.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 #include "engine/scene/Sprite.h"
@@ -10,7 +11,6 @@ namespace {
 
 const char* const kGirlComes = "sounds/when-ever-girl-come-randomly-apply3.mp3";
 const char* const kSecondLine = "sounds/garden-cleaning/speaking/pick-things-from-floor-to-dustbin.mp3";
-const char* const kCompletion = "sounds/completion.mp3";
 const char* const kInBin = "sounds/hall-cleaning/put-in-dustbin.mp3";
 // The tools' button pictures, at home in the tool column.
 const char* const kCutterButton = "garden/Button/grassCutter.png";
@@ -45,7 +45,7 @@ const LayoutRow kLayout[] = {
     {"next", R::Sprite, "next_btn.png", {700, 575}, 1},
     {"lawn", R::Sprite, "garden/grass1.png", {480, 212.5f}, 0},
     {"sky", R::Sprite, "garden/bg1.png", {480, 511}, 0},
-    {"bg", R::Sprite, "garden/bg.png", {480, 320}, 0},
+    {"bg", R::Sprite, "garden/bg.png", shared::kDesignCentre, 0},
     {"stain1", R::Sprite, "garden/paint1.png", {256, 70}, 1},
     {"stain2", R::Sprite, "garden/paint2.png", {804, 123}, 1},
     {"ring1", R::Sprite, "garden/Button/ring.png", {72, 464}, 1},
@@ -61,7 +61,7 @@ const LayoutRow kLayout[] = {
     {"dust1", R::Sprite, "garden/dust/1.png", {859, 177}, 1},
     {"dust2", R::Sprite, "garden/dust/2.png", {837, 297}, 1},
     {"dust3", R::Sprite, "garden/dust/4.png", {450, 30}, 1},
-    {"girl", R::Girl, "girl1.csb", {1358, 121}, 2},
+    {"girl", R::Girl, "girl1.csb", shared::kGirlOffStage, 2},
     {"binBack", R::Sprite, "table/2.png", {786, -346}, 1},
     {"tin1", R::Sprite, "garden/tin/1.png", {219, 108}, 1},
     {"tin2", R::Sprite, "garden/tin/2.png", {300, 41}, 1},
@@ -80,7 +80,7 @@ const char* const kTins[] = {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"};
 // A tin into the bin: it drops inside, between the bin's back and its front.
 StepRow tin(const char* key) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "binFront", .heldZ = 7,
-            .pulses = true, .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = kCompletion},
+            .pulses = true, .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = shared::kCompletionSound},
             .then = Then::NextDue};
 }
 
@@ -113,7 +113,7 @@ StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) 
 StepRow paint(const char* stain, Vec2 hand, const char* line, Then then) {
     return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
             .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = kBrushButton,
-            .ring = "ring4", .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = kCompletion,
+            .ring = "ring4", .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = shared::kCompletionSound,
                                      .finishLine = line, .finishLineFirst = true},
             .then = then};
 }
@@ -123,8 +123,8 @@ const StepRow kSteps[] = {
     mower(),
     shower("plant"), shower("plant"), shower("hand"),
     dust("dust1", {849, 225}, nullptr, "sounds/garden-cleaning/speaking/at-last.mp3"),
-    dust("dust2", {834, 333}, kCompletion, "sounds/expressions/4.mp3"),
-    dust("dust3", {442, 82}, kCompletion, "sounds/expressions/3.mp3"),
+    dust("dust2", {834, 333}, shared::kCompletionSound, "sounds/expressions/4.mp3"),
+    dust("dust3", {442, 82}, shared::kCompletionSound, "sounds/expressions/3.mp3"),
     paint("stain1", {302, 103}, "sounds/expressions/4.mp3", Then::NextDue),
     paint("stain2", {717, 126}, nullptr, Then::Complete),
 };
@@ -173,7 +173,7 @@ void GamePlaySceneGarden::binComesUp() {
         CallFunc::create([this] {
             layout().node("binBack")->runAction(MoveTo::create(0.6f, kBinUp));
             layout().node("binFront")->runAction(MoveTo::create(0.6f, kBinUp));
-            layout().pulse("tin1", {0.3f, 1.1f, 1.0f});
+            layout().pulse("tin1", shared::kQuickPulse);
         }),
     }));
 }

@@ -1,4 +1,5 @@
 #include "game/tasks/GamePlaySceneHall.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -28,7 +29,7 @@ using A = Appear;
 
 // The layout in adding order: among equal z the later row is drawn on top.
 const LayoutRow kLayout[] = {
-    {"bg", R::Sprite, "hall/bg.png", {480, 320}, 0},
+    {"bg", R::Sprite, "hall/bg.png", shared::kDesignCentre, 0},
     {"back", R::Sprite, "back_btn.png", {80, 553}, 5},
     {"next", R::Sprite, "next_btn.png", {880, 553}, 5},
     {"chain", R::Sprite, "hall/chain.png", {480, 662}, 0, A::HiddenByFade},
@@ -42,12 +43,12 @@ const LayoutRow kLayout[] = {
     {"tin1", R::Sprite, "garden/tin/1.png", {730, 142}, 0},
     {"tin2", R::Sprite, "garden/tin/2.png", {516, 136}, 0},
     {"dustbin", R::Sprite, "hall/dustbin.png", {554.7f, -455.3f}, 3},
-    {"girl", R::Girl, "girl1.csb", {1358, 121}, 8},
+    {"girl", R::Girl, "girl1.csb", shared::kGirlOffStage, 8},
     {"chandelierRing", R::Sprite, "hall/ring.png", {72, 464}, 1},
     {"bulbRing", R::Sprite, "hall/ring.png", {72, 334}, 1},
     {"dustbinRing", R::Sprite, "hall/ring.png", {72, 204}, 1},
     {"brushRing", R::Sprite, "hall/ring.png", {72, 74}, 1, A::Shown, "bg"},
-    {"frame", R::Sprite, "hall/Blueframe.png", {480, 320}, 1, A::HiddenByFade},
+    {"frame", R::Sprite, "hall/Blueframe.png", shared::kDesignCentre, 1, A::HiddenByFade},
     {"chandelierButton", R::Sprite, "hall/Button/fanoos.png", {73, 464}, 1},
     {"bulbButton", R::Sprite, "hall/Button/blubb.png", {73, 334}, 1},
     {"brush", R::Sprite, "hall/Button/paintBrush.png", {71, 77}, 5},

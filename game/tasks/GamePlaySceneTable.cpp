@@ -1,4 +1,5 @@
 #include "game/tasks/GamePlaySceneTable.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -25,7 +26,6 @@ const TaskSceneInfo kInfo{
 };
 
 const char* const kFire = "sounds/cake-dining-cleaning/fire-done.mp3";
-const char* const kCompletion = "sounds/completion.mp3";
 
 using R = RowKind;
 using A = Appear;
@@ -45,7 +45,7 @@ const LayoutRow kLayout[] = {
     flame("flame4", {475, 583}), // over candle 3
     {"back", R::Sprite, "back_btn.png", {220, 570}, 1},
     {"next", R::Sprite, "next_btn.png", {740, 570}, 1},
-    {"bg", R::Sprite, "table/bg.png", {480, 320}, 0},
+    {"bg", R::Sprite, "table/bg.png", shared::kDesignCentre, 0},
     {"tear2", R::Sprite, "table1/table/cut.png", {649, 267}, 0},
     {"candle1", R::Sprite, "table1/cendal.png", {602, 500}, 0},
     {"candle2", R::Sprite, "table1/cendal.png", {431, 494}, 0},
@@ -54,7 +54,7 @@ const LayoutRow kLayout[] = {
     {"water1", R::Sprite, "table/water.png", {634, 178}, 1},
     {"web1", R::Sprite, "table/Spider1.png", {626, 88}, 1},
     {"chair", R::Sprite, "table/chair.png", {144.7f, 325.3f}, 1},
-    {"girl", R::Girl, "girl1.csb", {1358, 121}, 8},
+    {"girl", R::Girl, "girl1.csb", shared::kGirlOffStage, 8},
     {"web2", R::Sprite, "table/Spider1.png", {314, 78}, 1},
     {"ring1", R::Sprite, "table/Button/ring.png", {888, 540}, 1},
     {"ring2", R::Sprite, "table/Button/ring.png", {888, 425}, 1},
@@ -76,8 +76,8 @@ const LayoutRow kLayout[] = {
     {"matchbox", R::Sprite, "table1/mBoxBtn.png", {888, 76}, 5},
     {"match", R::Sprite, "table1/stick.png", {888, 79}, 5, A::Hidden},
     {"matchFlame", R::Particle, "particles/candleFire.plist", {2, 94}, 5, A::Shown, "match"},
-    {"closeUpFrame", R::Sprite, "wallRepair/bFrame.png", {480, 320}, 5, A::HiddenByFade},
-    {"closeUpBg", R::Sprite, "table1/table/bg.png", {480, 320}, 5, A::HiddenByFade},
+    {"closeUpFrame", R::Sprite, "wallRepair/bFrame.png", shared::kDesignCentre, 5, A::HiddenByFade},
+    {"closeUpBg", R::Sprite, "table1/table/bg.png", shared::kDesignCentre, 5, A::HiddenByFade},
     {"needleRing", R::Sprite, "table/Button/ring1.png", {888, 310}, 5, A::HiddenByFade},
     {"needle", R::Sprite, "table1/table/needalButton.png", {885, 307}, 5, A::HiddenByFade},
     {"tear1", R::Sprite, "table1/table/cut.png", {486, 427}, 5, A::HiddenByFade},
@@ -99,7 +99,7 @@ StepRow rub(const char* tool, const char* ring, const char* dirt, Vec2 hand, con
             const char* homeTexture, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = dirt, .handAt = hand, .heldZ = 8,
             .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = kCompletion, .finishLine = line, .finishLineFirst = true}, .then = Then::NextDue};
+            .finishSound = shared::kCompletionSound, .finishLine = line, .finishLineFirst = true}, .then = Then::NextDue};
 }
 
 StepRow sponge(const char* water, Vec2 hand) {
@@ -230,7 +230,7 @@ void GamePlaySceneTable::lightFirstCandles() {
         DelayTime::create(0.5f),
         MoveTo::create(0.5f, {502, 385}),
         CallFunc::create([this] {
-            layout().pulse("match", {0.3f, 1.1f, 1.0f});
+            layout().pulse("match", shared::kQuickPulse);
             chain().setReady(MatchTap, true);
         }),
     }));

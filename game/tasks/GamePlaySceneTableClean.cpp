@@ -1,4 +1,5 @@
 #include "game/tasks/GamePlaySceneTableClean.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 
@@ -28,9 +29,7 @@ const TaskSceneInfo kInfo{
     .touchOrder = kTouchOrder,
 };
 
-const char* const kCompletion = "sounds/completion.mp3";
 const char* const kDishInBasket = "sounds/dinning-cleaning/put-dishes-on-position.mp3";
-const Pulse kPlatePulse{0.3f, 1.1f, 1.0f};
 const Vec2 kGirlStands{850, 121}; // in the picture at the right edge
 
 using R = RowKind;
@@ -40,7 +39,7 @@ using A = Appear;
 const LayoutRow kLayout[] = {
     {"back", R::Sprite, "back_btn.png", {260, 580}, 1},
     {"next", R::Sprite, "next_btn.png", {700, 580}, 1},
-    {"bg", R::Sprite, "DainingTableClean/bg.png", {480, 320}, 0},
+    {"bg", R::Sprite, "DainingTableClean/bg.png", shared::kDesignCentre, 0},
     {"dust1", R::Sprite, "table/Dust.png", {547, 156}, 1},
     {"dust2", R::Sprite, "table/Dust.png", {342, 167}, 1},
     {"dust3", R::Sprite, "table/Dust.png", {451, 198}, 1},
@@ -69,7 +68,7 @@ const LayoutRow kLayout[] = {
 // A plate into the basket: it drops inside, between the basket's back and its front.
 StepRow plate(const char* key, std::optional<Vec2> hand, Vec2 rest, const char* landingSound, Then then) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "basketBack", .handAt = hand,
-            .heldZ = 7, .pulses = true, .pulse = kPlatePulse, .place = {.lift = {748, 172}, .rest = rest,
+            .heldZ = 7, .pulses = true, .pulse = shared::kQuickPulse, .place = {.lift = {748, 172}, .rest = rest,
             .restZ = 1, .sound = landingSound}, .then = then};
 }
 
@@ -78,7 +77,7 @@ StepRow rub(const char* tool, const char* target, Vec2 hand, const char* heldTex
             const char* ring, const char* sound, const char* line) {
     return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = target, .handAt = hand, .heldZ = 8,
             .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = kCompletion, .finishLine = line}, .then = Then::NextDue};
+            .finishSound = shared::kCompletionSound, .finishLine = line}, .then = Then::NextDue};
 }
 
 StepRow dust(const char* patch, Vec2 hand, const char* line) {
@@ -110,8 +109,8 @@ StepRow puddle() {
 // Plates 1 and 2 land with the completion sound first, plates 3 and 4 with the dish sound first.
 const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "basketButton", .ring = "ring1"},
-    plate("plate1", Vec2{826, 113}, {783, 34}, kCompletion, Then::NextDue),
-    plate("plate2", std::nullopt, {859, 43}, kCompletion, Then::NextDue),
+    plate("plate1", Vec2{826, 113}, {783, 34}, shared::kCompletionSound, Then::NextDue),
+    plate("plate2", std::nullopt, {859, 43}, shared::kCompletionSound, Then::NextDue),
     plate("plate3", std::nullopt, {846, 58}, kDishInBasket, Then::NextDue),
     plate("plate4", std::nullopt, {766, 57}, kDishInBasket, Then::Nothing),
     dust("dust1", {552, 222}, "sounds/expressions/3.mp3"),
@@ -143,7 +142,7 @@ void GamePlaySceneTableClean::stepTapped(int step) {
     chain().stopRing("ring1");
     chain().setReady(Basket, false);
     chain().setReady(Plate1, true);
-    layout().pulse("plate1", kPlatePulse);
+    layout().pulse("plate1", shared::kQuickPulse);
     // The basket slides up from below the picture.
     layout().node("basketBack")->runAction(MoveTo::create(0.6f, {808, 43}));
     layout().node("basket")->runAction(MoveTo::create(0.6f, {812, 45}));
@@ -157,9 +156,9 @@ void GamePlaySceneTableClean::stepPlaced(int step) {
 void GamePlaySceneTableClean::stepLanded(int step) {
     switch (step) {
     case Plate1: case Plate2: playEffect(kDishInBasket, false); break;
-    case Plate3: playEffect(kCompletion, false); break;
+    case Plate3: playEffect(shared::kCompletionSound, false); break;
     case Plate4:
-        playEffect(kCompletion, false);
+        playEffect(shared::kCompletionSound, false);
         basketGoesAway();
         break;
     default: break;

@@ -1,4 +1,5 @@
 #include "game/tasks/GamePlaySceneWall.h"
+#include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
 
@@ -8,8 +9,6 @@ using namespace engine;
 
 namespace {
 
-const char* const kCompletion = "sounds/completion.mp3";
-const Pulse kPulse{0.3f, 1.1f, 1.0f};
 
 const TaskSceneInfo kInfo{
     .scene = SceneId::GamePlaySceneWall,
@@ -42,7 +41,7 @@ const LayoutRow kLayout[] = {
     {"hungBalloons", R::Sprite, "wallRepair/Balloon/0.png", {1174, 486}, 1, A::HiddenByFade},
     {"lantern", R::Sprite, "wallRepair/fanoos.png", {486, 562}, 1},
     {"closeUp", R::SceneFile, "wallrepair.csb", {0, 0}, 2, A::HiddenByFade},
-    {"closeUpFrame", R::Sprite, "wallRepair/bFrame.png", {480, 320}, 2, A::HiddenByFade, "closeUp"},
+    {"closeUpFrame", R::Sprite, "wallRepair/bFrame.png", shared::kDesignCentre, 2, A::HiddenByFade, "closeUp"},
     {"closeUpWall", R::Sprite, "wallRepair/wall.png", {479.4f, 324.34f}, 2, A::HiddenByFade, "closeUp"},
     {"cementButton", R::SceneFile, "cementBtn.csb", {38, 420}, 2, A::Shown, "closeUp"},
     {"bucketButton", R::SceneFile, "buketBtn.csb", {38, 325}, 2, A::Shown, "closeUp"},
@@ -73,9 +72,9 @@ const LayoutRow kLayout[] = {
     {"frame2", R::Sprite, "wallRepair/frame/2.png", {1134, 108}, 2, A::Shown, "closeUp"},
     {"frame3", R::Sprite, "wallRepair/frame/3.png", {1134, 108}, 2, A::Shown, "closeUp"},
     {"frame4", R::Sprite, "wallRepair/frame/4.png", {1134, 108}, 2, A::Shown, "closeUp"},
-    {"frameOutline", R::Sprite, "wallRepair/frame/frame.png", {480, 320}, 3, A::HiddenByFade, "closeUp"},
+    {"frameOutline", R::Sprite, "wallRepair/frame/frame.png", shared::kDesignCentre, 3, A::HiddenByFade, "closeUp"},
     {"hand", R::Sprite, "hand-XS.png", {456, 328}, 8, A::Hidden},
-    {"girl", R::Girl, "girl1.csb", {1358, 121}, 8},
+    {"girl", R::Girl, "girl1.csb", shared::kGirlOffStage, 8},
 };
 
 // A tool button, marked by its looping animation while it is due.
@@ -89,9 +88,9 @@ const Vec2 kFrameWaits{786, 93};
 // over the outline puts it up.
 StepRow frame(const char* key, Vec2 hand, Vec2 rest) {
     return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "frameOutline", .handAt = hand,
-            .home = kFrameWaits, .heldZ = 7, .pulses = true, .pulse = kPulse, .staysWhileHeld = true,
+            .home = kFrameWaits, .heldZ = 7, .pulses = true, .pulse = shared::kQuickPulse, .staysWhileHeld = true,
             .place = {.lift = {361.5f, 257.5f}, .rest = rest, .restZ = 2, .restZAt = ZChange::AfterRest,
-            .landingPause = 1, .sound = kCompletion}};
+            .landingPause = 1, .sound = shared::kCompletionSound}};
 }
 
 const StepRow kSteps[] = {
@@ -102,9 +101,9 @@ const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "trowelWithCement"},
     toolButton("brushButton", "BrushBtnAni"),
     {.kind = StepKind::RubIn, .touchArea = "brush", .held = "brush", .target = "freshPaint",
-     .handAt = Vec2{480, 320}, .pulses = true, .pulse = kPulse,
+     .handAt = Vec2{480, 320}, .pulses = true, .pulse = shared::kQuickPulse,
      .rub = {.sound = "sounds/dining-wall-cleaning/wall-paint.mp3", .toolSparkle = "paint",
-     .finishSound = kCompletion}},
+     .finishSound = shared::kCompletionSound}},
     toolButton("balloonButton", "baloonBtnAni"),
     {.kind = StepKind::Tap, .touchArea = "pump1"},
     {.kind = StepKind::Tap, .touchArea = "pump1"},
@@ -177,7 +176,7 @@ GamePlaySceneWall* GamePlaySceneWall::create(PhysicsWorld* world) { return creat
 
 void GamePlaySceneWall::partDone() {
     chain().restartBurst();
-    playEffect(kCompletion, false);
+    playEffect(shared::kCompletionSound, false);
 }
 
 void GamePlaySceneWall::stepTapped(int step) {
@@ -259,7 +258,7 @@ void GamePlaySceneWall::stirCement() {
         CallFunc::create([this] {
             layout().hide({"trowel", "trowelAnimation"});
             layout().show({"mixedCement", "trowelWithCement"});
-            layout().pulse("trowelWithCement", kPulse);
+            layout().pulse("trowelWithCement", shared::kQuickPulse);
             chain().setReady(LoadedTrowel, true);
         }),
         MoveTo::create(0.5f, layout().home("trowel")),
@@ -307,7 +306,7 @@ void GamePlaySceneWall::openPaintView() {
     layout().fadeOut({"room"});
     layout().fadeIn({"closeUp"});
     layout().fadeIn({"brush", "closeUpFrame", "closeUpWall"});
-    layout().pulse("brush", kPulse);
+    layout().pulse("brush", shared::kQuickPulse);
     chain().setReady(Brush, true);
 }
 
@@ -381,7 +380,7 @@ void GamePlaySceneWall::pumpUp(int step) {
         }),
         DelayTime::create(0.2f),
         CallFunc::create([this, endSound] {
-            playEffect(kCompletion, false);
+            playEffect(shared::kCompletionSound, false);
             playEffect(endSound, false);
         }),
         next ? nullptr : DelayTime::create(1),
@@ -424,7 +423,7 @@ void GamePlaySceneWall::openFrameView() {
 void GamePlaySceneWall::bringFrame(int step) {
     const char* key = kSteps[step].held;
     layout().node(key)->runAction(MoveTo::create(0.5f, kFrameWaits));
-    layout().pulse(key, kPulse);
+    layout().pulse(key, shared::kQuickPulse);
 }
 
 void GamePlaySceneWall::stepPlaced(int step) {

@@ -4,6 +4,7 @@
 // which she walks in, talks and walks out again.
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
+#include "game/tasks/SharedNames.h"
 
 #include <functional>
 #include <string>
@@ -19,8 +20,8 @@ class Music;
 
 class Girl {
 public:
-    static constexpr engine::Vec2 kStage{458, 121};    // near the middle of the picture
-    static constexpr engine::Vec2 kOffStage{1358, 121}; // beyond the right edge
+    static constexpr engine::Vec2 kStage = shared::kGirlOnStage;
+    static constexpr engine::Vec2 kOffStage = shared::kGirlOffStage;
 
     Girl();
     ~Girl();

@@ -9,6 +9,7 @@
 #include "game/app/LevelUp.h"
 #include "game/app/loadAd.h"
 #include "game/tasks/SceneLayout.h"
+#include "game/tasks/SharedNames.h"
 #include "game/tasks/StepHooks.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 using namespace engine;
 
 namespace {
-const char* const kSelection = "sounds/selection.mp3";
 const char* const kLevelComplete = "levelUp.csb";
 const int kTurningTag = 0x7475726e; // the guide ring's endless turning
 const int kNoTouch = -1;
@@ -44,7 +44,7 @@ void StepChain::makeLevelComplete() {
     levelComplete_ = CSLoader::createNode(kLevelComplete);
     if (!levelComplete_) levelComplete_ = Node::create();
     levelCompleteTimeline_ = CSLoader::createTimeline(kLevelComplete);
-    levelComplete_->setPosition(480, 320);
+    levelComplete_->setPosition(shared::kDesignCentre);
     levelComplete_->setAnchorPoint({0.5f, 0.5f});
     levelComplete_->setScale(0);
     layer_.addChild(levelComplete_.get(), 2);
@@ -57,7 +57,7 @@ void StepChain::makeLevelComplete() {
 void StepChain::makeBurst() {
     burst_ = ParticleSystemQuad::create("particles/explosion.plist");
     if (!burst_) return;
-    burst_->setPosition(480, 320);
+    burst_->setPosition(shared::kDesignCentre);
     layer_.addChild(burst_.get(), 5);
     burst_->stopSystem();
 }
@@ -163,7 +163,7 @@ void StepChain::touchBegan(Vec2 p, int touch) {
         if (!ready_[size_t(i)] || !area || !layout_.box(area).containsPoint(p)) continue;
         if (step.marker) layout_.stopTimeline(step.marker);
         if (step.kind == StepKind::Tap) {
-            layer_.playEffect(kSelection, false);
+            layer_.playEffect(shared::kSelectionSound, false);
             hooks_.stepTapped(i);
         } else if (!held_[size_t(i)]) {
             pickUp(i, touch);
@@ -173,7 +173,7 @@ void StepChain::touchBegan(Vec2 p, int touch) {
 
 void StepChain::pickUp(int i, int touch) {
     const StepRow& step = steps_[size_t(i)];
-    layer_.playEffect(kSelection, false);
+    layer_.playEffect(shared::kSelectionSound, false);
     if (step.pickupLine && !pickupGiven_[size_t(i)]) {
         layer_.playEffect(step.pickupLine, false);
         pickupGiven_[size_t(i)] = true;

@@ -12,13 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "game/app/BlackBand.h"
 #include "game/bridge/exitMenu.h"
+#include "game/tasks/SharedNames.h"
 
 using namespace engine;
-
-namespace {
-const char* const kSelection = "sounds/selection.mp3";
-const char* const kMusic = "sounds/bg.mp3";
-} // namespace
 
 TaskScene::TaskScene(const TaskSceneInfo& info, std::span<const LayoutRow> layout, std::span<const StepRow> steps)
     : info_(info), layout_(*this, info.scene, layout), chain_(*this, *this, layout_, info, steps) {}
@@ -45,11 +41,11 @@ bool TaskScene::init(PhysicsWorld* world) {
     chain_.makeBurst();
     sparkle_ = ParticleSystemQuad::create("particles/littleExp.plist");
     if (sparkle_) {
-        sparkle_->setPosition(480, 320);
+        sparkle_->setPosition(shared::kDesignCentre);
         addChild(sparkle_.get(), 5);
         sparkle_->stopSystem();
     }
-    if (info_.musicWhenBuilt) playbackGroundMusic(kMusic);
+    if (info_.musicWhenBuilt) playbackGroundMusic(shared::kMusic);
     // Everything the layout adds is made now.
     layout_.make();
     chain_.takeLayout();
@@ -89,12 +85,12 @@ void TaskScene::listen() {
 }
 
 void TaskScene::onEnter() {
-    if (info_.musicWhenEntered) playbackGroundMusic(kMusic);
+    if (info_.musicWhenEntered) playbackGroundMusic(shared::kMusic);
     layout_.addEnteredRows();
     chain_.enter();
     addSoundButton(info_.soundButtonAt.x, info_.soundButtonAt.y, this);
     BlackBand::addTo(this);
-    if (exitMenu* exit = exitMenu::createExitMenu(nullptr, this)) addChild(exit, 100);
+    if (exitMenu* exit = exitMenu::createExitMenu(nullptr, this)) addChild(exit, shared::kExitMenuZ);
     loadInterAd(this, nullptr);
     loadAd::onEnter();
 }
@@ -110,7 +106,7 @@ Vec2 TaskScene::layerPoint(Touch* touch) const {
 }
 
 void TaskScene::leaveTo(SceneMove move) {
-    playEffect(kSelection, false);
+    playEffect(shared::kSelectionSound, false);
     // A neighbour that is not built yet starts nothing, and the scene stays playable.
     const auto target = SceneOrder::target(info_.scene, move);
     if (!target || !SceneOrder::exists(*target)) {
