@@ -2,6 +2,7 @@
 #include "game/tasks/SharedNames.h"
 
 #include "engine/action/Actions.h"
+#include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
@@ -261,6 +262,8 @@ void GamePlaySceneTable::openCloseUp() {
     layout().fadeOut(kToolButtons, 0.8f);
     // The buttons and the needle stay above the close-up.
     for (const char* key : {"next", "back", "needle"}) layout().node(key)->setLocalZOrder(6);
+    // So does the sound button: under the cloth it was hidden and still took taps.
+    if (Menu* sound = getSoundMenu()) sound->setLocalZOrder(6);
 }
 
 void GamePlaySceneTable::stitch() {

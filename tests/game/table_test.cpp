@@ -1,8 +1,10 @@
 // The cake table's own edge cases, played in-process on the shipped content pack.
+#include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/tasks/GamePlaySceneTable.h"
 #include "game/tasks/Girl.h"
+#include "DrawnOnTop.h"
 #include "TaskSceneTest.h"
 
 using namespace engine;
@@ -261,6 +263,12 @@ TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWork
     session->wait(1);
     EXPECT_EQ(node("closeUpBg")->getOpacity(), 255);
     for (const char* key : {"back", "next", "needle"}) EXPECT_EQ(node(key)->getLocalZOrder(), 6) << key;
+    // What the child sees where each control stands is the control, not the cloth.
+    for (const char* key : {"back", "next", "needle"})
+        EXPECT_EQ(pictureOnTopAt(at(key)), layout().sprite(key)->getTexture()) << key;
+    auto* soundImage = dynamic_cast<Sprite*>(scene->getSoundItem()->getNormalImage());
+    ASSERT_NE(soundImage, nullptr);
+    EXPECT_EQ(pictureOnTopAt(scene->getSoundItem()->getPosition()), soundImage->getTexture()) << "the sound button";
     session->tap(at("back"));
     EXPECT_TRUE(session->awaitScene("GamePlaySceneHall", 2));
 }

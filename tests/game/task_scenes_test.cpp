@@ -14,6 +14,7 @@
 #include "game/bridge/NDKHelper.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
+#include "DrawnOnTop.h"
 #include "LoadingOverlay.h"
 #include "TestNames.h"
 
@@ -98,6 +99,18 @@ TEST_P(TaskSceneMustShow, PlacesItsSoundButton) {
     EXPECT_EQ(button->getPosition(), layer->info().soundButtonAt);
     ASSERT_NE(layer->getSoundMenu(), nullptr);
     EXPECT_EQ(layer->getSoundMenu()->getParent(), layer);
+}
+
+TEST_P(TaskSceneMustShow, NoPictureIsDrawnOverItsBackNextAndSoundButtons) {
+    TaskScene* layer = enter();
+    ASSERT_NE(layer, nullptr);
+    session.wait(pastLoadingOverlay());
+    for (const char* key : {"back", "next"})
+        EXPECT_EQ(pictureOnTopAt(layer->layout().node(key)->getPosition()), layer->layout().sprite(key)->getTexture())
+            << key;
+    auto* soundImage = dynamic_cast<Sprite*>(layer->getSoundItem()->getNormalImage());
+    ASSERT_NE(soundImage, nullptr);
+    EXPECT_EQ(pictureOnTopAt(layer->getSoundItem()->getPosition()), soundImage->getTexture()) << "the sound button";
 }
 
 TEST_P(TaskSceneMustShow, OnceCompleteItsVanishedBackAndNextButtonsTakeNoTouch) {
