@@ -155,10 +155,13 @@ bool ParentalGate::build(const std::string& what, Done done) {
     pauseLabel_ = addText(pausePart_, " ", 26, {480, 350}, kFaint);
     addText(pausePart_, "The gate keeps little fingers from leaving the game.", 20, {480, 290}, kFaint);
 
+    // Cancel, drawn in a node of its own that moves to the middle while shut.
     const engine::Rect cancel = buttonRect(kCancel);
-    if (engine::Sprite* p = picture(kPanel, cancel)) addChild(p, 2);
-    else addChild(box({230, 226, 236, 255}, cancel), 2);
-    addText(this, "Cancel", 30, {cancel.getMidX(), cancel.getMidY() - 2}, kInk);
+    cancelPart_ = engine::Node::create();
+    addChild(cancelPart_, 2);
+    if (engine::Sprite* p = picture(kPanel, cancel)) cancelPart_->addChild(p, 2);
+    else cancelPart_->addChild(box({230, 226, 236, 255}, cancel), 2);
+    addText(cancelPart_, "Cancel", 30, {cancel.getMidX(), cancel.getMidY() - 2}, kInk);
     return true;
 }
 
@@ -175,6 +178,7 @@ void ParentalGate::ask(int a, int b) {
     }
     if (questionPart_) questionPart_->setVisible(true);
     if (pausePart_) pausePart_->setVisible(false);
+    if (cancelPart_) cancelPart_->setPosition(0, 0);
     showTyped();
 }
 
@@ -189,10 +193,18 @@ void ParentalGate::showPause(double seconds) {
     if (pauseLabel_) pauseLabel_->setString(pauseText_);
     if (questionPart_) questionPart_->setVisible(false);
     if (pausePart_) pausePart_->setVisible(true);
+    if (cancelPart_) cancelPart_->setPosition(cancelRect().origin.x - buttonRect(kCancel).origin.x, 0);
+}
+
+engine::Rect ParentalGate::cancelRect() const {
+    engine::Rect r = buttonRect(kCancel);
+    if (paused_) r.origin.x = (kWidth - r.size.width) / 2;
+    return r;
 }
 
 char ParentalGate::buttonAt(engine::Vec2 design) const {
-    for (char c : std::string("0123456789") + kCancel + kOk)
+    if (cancelRect().containsPoint(design)) return kCancel;
+    for (char c : std::string("0123456789") + kOk)
         if (buttonRect(c).containsPoint(design)) return c;
     return 0;
 }

@@ -30,6 +30,8 @@ public:
 
     // The gate's buttons in design units: the digits '0' to '9', 'C' (Cancel) and 'K' (OK).
     static engine::Rect buttonRect(char button);
+    // Cancel where it is now: alone in the middle while shut.
+    engine::Rect cancelRect() const;
     // "What is sixty times seven?" for 60 and 7.
     static std::string question(int a, int b);
 
@@ -67,6 +69,7 @@ private:
     std::string typed_;
     engine::Node* questionPart_ = nullptr; // the question, the answer box and the keypad
     engine::Node* pausePart_ = nullptr;    // the kind words while shut
+    engine::Node* cancelPart_ = nullptr;
     engine::Label* questionLabel_ = nullptr;
     engine::Label* typedLabel_ = nullptr;
     engine::Label* pauseLabel_ = nullptr;

@@ -121,6 +121,10 @@ protected:
         const engine::Rect r = ParentalGate::buttonRect(button);
         session_.tap({r.getMidX(), r.getMidY()});
     }
+    void tapCancel() {
+        const engine::Rect r = gate()->cancelRect();
+        session_.tap({r.getMidX(), r.getMidY()});
+    }
     // Types an answer on the gate's keypad and confirms it.
     void answerGate(const std::string& digits) {
         for (char c : digits) tapButton(c);
@@ -482,7 +486,7 @@ TEST_F(ShellTest, AWrongAnswerShutsTheGateForAGrowingPauseThatItShowsAndAPassSta
         if (i == 1) {
             // Closed and opened again, it is still shut for what is left.
             session_.wait(10);
-            tapButton('C');
+            tapCancel();  // alone in the middle while shut
             EXPECT_EQ(gate(), nullptr);
             ASSERT_TRUE(application.openURL("market://details?id=com.zentrova.Ballroom"));
             EXPECT_TRUE(gate()->isPaused());
