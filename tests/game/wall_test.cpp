@@ -150,6 +150,17 @@ TEST_F(WallTest, PaintingSpreadOverStrokesTakes231MovesAndKeepsWhatWasPainted) {
     EXPECT_TRUE(markerPlays("balloonButton"));
 }
 
+TEST_F(WallTest, APourDueDuringTheFadeAfterNextStartsNoLoopThatWouldPlayOnInTheDiningTable) {
+    session->tap({38, 420}); // the close-up opens
+    session->wait(1.7);
+    session->tap({38, 420}); // the bag goes over the tub; its pour sounds 1.5 s on
+    session->wait(1.2);
+    session->tap(at("next"));
+    ASSERT_TRUE(session->awaitScene("GamePlaySceneTableClean", 1));
+    session->wait(3);
+    EXPECT_EQ(count("sounds/dining-wall-cleaning/pouring.mp3 loop=1"), 0u);
+}
+
 TEST_F(WallTest, ThePumpAnswersOnlyWhenTheBalloonBeforeHasFlownOff) {
     only(W::GreenBalloon);
     press(at("pump1"));
