@@ -171,8 +171,7 @@ void GamePlaySceneGarden::binComesUp() {
     layout().node("binFront")->runAction(Sequence::create({
         DelayTime::create(1.2f),
         CallFunc::create([this] {
-            layout().node("binBack")->runAction(MoveTo::create(0.6f, kBinUp));
-            layout().node("binFront")->runAction(MoveTo::create(0.6f, kBinUp));
+            layout().slide({{"binBack", kBinUp}, {"binFront", kBinUp}}, 0.6f);
             layout().pulse("tin1", shared::kQuickPulse);
         }),
     }));
@@ -180,8 +179,7 @@ void GamePlaySceneGarden::binComesUp() {
 
 void GamePlaySceneGarden::binGoesAway() {
     for (const char* t : kTins) layout().node(t)->setVisible(false);
-    layout().node("binBack")->runAction(MoveTo::create(0.6f, kBinGone));
-    layout().node("binFront")->runAction(MoveTo::create(0.6f, kBinGone));
+    layout().slide({{"binBack", kBinGone}, {"binFront", kBinGone}}, 0.6f);
 }
 
 void GamePlaySceneGarden::stepPlaced(int step) {
@@ -239,14 +237,8 @@ void GamePlaySceneGarden::mow() {
         CallFunc::create([this] { layout().girl().talk(*this, "sounds/garden-cleaning/speaking/grass-cutting-done.mp3"); }),
     }));
     // The watering is due once she has spoken.
-    layout().node("ring2")->runAction(Sequence::create({
-        DelayTime::create(10.3f),
-        CallFunc::create([this] {
-            playEffect("sounds/garden-cleaning/speaking/watering.mp3", false);
-            chain().setReady(Water1, true);
-            chain().turnRing("ring2", 1);
-        }),
-    }));
+    chain().dueAfter(10.3f,
+                     {.step = Water1, .ring = "ring2", .pause = 1, .line = "sounds/garden-cleaning/speaking/watering.mp3"});
 }
 
 void GamePlaySceneGarden::water(int step) {
@@ -289,18 +281,9 @@ void GamePlaySceneGarden::water(int step) {
                 chain().setReady(Dust1, true);
             }),
         });
-        layout().node("ring3")->runAction(Sequence::create({
-            DelayTime::create(7.5f),
-            CallFunc::create([this] {
-                playEffect("sounds/garden-cleaning/speaking/floor-cleaning.mp3", false);
-                chain().turnRing("ring3", 1);
-            }),
-        }));
+        chain().dueAfter(7.5f, {.ring = "ring3", .pause = 1, .line = "sounds/garden-cleaning/speaking/floor-cleaning.mp3"});
     } else {
-        layout().node("ring2")->runAction(Sequence::create({
-            DelayTime::create(5),
-            CallFunc::create([this] { chain().turnRing("ring2", 1); }),
-        }));
+        chain().dueAfter(5, {.ring = "ring2", .pause = 1});
     }
     shower->runAction(Sequence::create(pour));
 }

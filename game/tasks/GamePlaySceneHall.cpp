@@ -142,6 +142,10 @@ const char* const kChandelierView[] = {"frame", "pieceRing1", "pieceRing2", "pie
                                        "piece1", "piece2", "piece3", "piece4"};
 const char* const kOutlines[] = {"outline1", "outline2", "outline3", "outline4"};
 
+// The bin and its back, up in the picture and out of it below.
+const SceneLayout::Slide kBinUp[] = {{"dustbin", {554.7f, 44.7f}}, {"dustbinBack", {556.7f, 86.7f}}};
+const SceneLayout::Slide kBinDown[] = {{"dustbin", {554.7f, -455.3f}}, {"dustbinBack", {556.7f, -413.3f}}};
+
 } // namespace
 
 GamePlaySceneHall::GamePlaySceneHall() : TaskScene(kInfo, kLayout, kSteps) {}
@@ -189,27 +193,15 @@ void GamePlaySceneHall::stepTapped(int step) {
         chain().stopRing("chandelierRing");
         chain().setReady(Chandelier, false);
         openChandelierView();
-        layout().node("pieceRing1")->runAction(Sequence::create({
-            DelayTime::create(1.5f),
-            CallFunc::create([this] {
-                chain().setReady(Piece1, true);
-                chain().turnRing("pieceRing1");
-            }),
-        }));
+        chain().dueAfter(1.5f, {.step = Piece1, .ring = "pieceRing1"});
         break;
     case BulbButton:
         chain().stopRing("bulbRing");
         chain().setReady(BulbButton, false);
         openBulbView();
-        layout().node("bulbPieceRing")->runAction(Sequence::create({
-            DelayTime::create(1.5f),
-            CallFunc::create([this] {
-                chain().setReady(Bulb, true);
-                chain().turnRing("bulbPieceRing");
-            }),
-        }));
+        chain().dueAfter(1.5f, {.step = Bulb, .ring = "bulbPieceRing"});
         break;
-    case Socket: {
+    case Socket:
         layout().sprite("bulb")->setTexture("hall/bulb/bulbOn.png");
         layout().sprite("switch")->setTexture("hall/bulb/on.png");
         playEffect("sounds/hall-cleaning/bulb-light-up-and-fanos-hand-done.mp3", false);
@@ -217,34 +209,22 @@ void GamePlaySceneHall::stepTapped(int step) {
         chain().hideHand();
         chain().stopRing("socketRing");
         chain().setReady(Socket, false);
-        Node* girl = layout().girl().node();
         // The bulb view closes, then the girl comes to comment; the dustbin is due when she leaves.
         runAction(Sequence::create({
             DelayTime::create(1.5f),
             CallFunc::create([this] { closeBulbView(); }),
             DelayTime::create(0.9f),
-            CallFunc::create([girl] { girl->runAction(MoveTo::create(1, Girl::kStage)); }),
-            DelayTime::create(1),
-            CallFunc::create([this] {
-                layout().girl().talk(*this, "sounds/hall-cleaning/speaking/when-light-in-fanoes-show.mp3");
-            }),
-            DelayTime::create(2.5f),
-            CallFunc::create([this, girl] {
-                girl->runAction(MoveTo::create(1, Girl::kOffStage));
-                chain().setReady(DustbinButton, true);
-                chain().turnRing("dustbinRing");
-            }),
+            layout().girl().visitAction(*this, "sounds/hall-cleaning/speaking/when-light-in-fanoes-show.mp3", 2.5f,
+                                        [this] { chain().due({.step = DustbinButton, .ring = "dustbinRing"}); }),
         }));
         break;
-    }
     case DustbinButton:
         chain().stopRing("dustbinRing");
         chain().setReady(DustbinButton, false);
         layout().node("dustbin")->runAction(Sequence::create({
             DelayTime::create(0.2f),
             CallFunc::create([this] {
-                layout().node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, 44.7f}));
-                layout().node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, 86.7f}));
+                layout().slide(kBinUp, 0.6f);
                 layout().pulse("glass1");
                 chain().setReady(Glass1, true);
             }),
@@ -269,9 +249,8 @@ void GamePlaySceneHall::stepPlaced(int step) {
         runAction(Sequence::create({
             DelayTime::create(1.5f),
             CallFunc::create([this] {
-                chain().setReady(BulbButton, true);
                 closeChandelierView();
-                chain().turnRing("bulbRing");
+                chain().due({.step = BulbButton, .ring = "bulbRing"});
             }),
             DelayTime::create(1),
             CallFunc::create([this] { playEffect("sounds/hall-cleaning/speaking/when-fanos-done.mp3", false); }),
@@ -283,11 +262,9 @@ void GamePlaySceneHall::stepPlaced(int step) {
         runAction(Sequence::create({
             DelayTime::create(1.6f),
             CallFunc::create([this] {
-                layout().node("dustbin")->runAction(MoveTo::create(0.6f, {554.7f, -455.3f}));
-                layout().node("dustbinBack")->runAction(MoveTo::create(0.6f, {556.7f, -413.3f}));
-                for (const char* item : {"glass1", "glass2", "tin1", "tin2"}) layout().node(item)->setVisible(false);
-                playEffect("sounds/hall-cleaning/speaking/floor-colouring.mp3", false);
-                chain().turnRing("brushRing");
+                layout().slide(kBinDown, 0.6f);
+                layout().hide({"glass1", "glass2", "tin1", "tin2"});
+                chain().due({.ring = "brushRing", .line = "sounds/hall-cleaning/speaking/floor-colouring.mp3"});
             }),
         }));
         break;

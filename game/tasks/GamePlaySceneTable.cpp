@@ -190,13 +190,7 @@ void GamePlaySceneTable::stepFinished(int step) {
     if (step != Chair) return;
     // The girl comes to look at the chair; the match is due once she has left.
     layout().girl().visit(*this, "sounds/cake-dining-cleaning/speaking/cleaningofchair.mp3", 2.5f);
-    layout().node("ring5")->runAction(Sequence::create({
-        DelayTime::create(4.5f),
-        CallFunc::create([this] {
-            chain().setReady(Match, true);
-            chain().turnRing("ring5", 1);
-        }),
-    }));
+    chain().dueAfter(4.5f, {.step = Match, .ring = "ring5", .pause = 1});
 }
 
 void GamePlaySceneTable::stepDropped(int step) {
@@ -209,10 +203,7 @@ void GamePlaySceneTable::stepTapped(int step) {
     chain().setReady(MatchTap, false);
     chain().showHand(Vec2{426, 574});
     lightLastCandlesAndOpenCloseUp();
-    layout().node("needleRing")->runAction(Sequence::create({
-        DelayTime::create(4),
-        CallFunc::create([this] { chain().turnRing("needleRing", 1); }),
-    }));
+    chain().dueAfter(4, {.ring = "needleRing", .pause = 1});
 }
 
 void GamePlaySceneTable::lightFirstCandles() {

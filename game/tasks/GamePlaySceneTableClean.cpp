@@ -144,8 +144,7 @@ void GamePlaySceneTableClean::stepTapped(int step) {
     chain().setReady(Plate1, true);
     layout().pulse("plate1", shared::kQuickPulse);
     // The basket slides up from below the picture.
-    layout().node("basketBack")->runAction(MoveTo::create(0.6f, {808, 43}));
-    layout().node("basket")->runAction(MoveTo::create(0.6f, {812, 45}));
+    layout().slide({{"basketBack", {808, 43}}, {"basket", {812, 45}}}, 0.6f);
 }
 
 void GamePlaySceneTableClean::stepPlaced(int step) {
@@ -166,22 +165,13 @@ void GamePlaySceneTableClean::stepLanded(int step) {
 }
 
 void GamePlaySceneTableClean::basketGoesAway() {
-    Node* girl = layout().girl().node();
     // The full basket goes out of the picture; the girl, already in place, has her word about it.
     runAction(Sequence::create({
         DelayTime::create(0.4f),
-        CallFunc::create([this] {
-            for (const char* key : kBasketLoad) layout().node(key)->runAction(MoveBy::create(0.5f, {0, -400}));
-        }),
+        CallFunc::create([this] { layout().slideBy(kBasketLoad, {0, -400}, 0.5f); }),
         DelayTime::create(1),
-        CallFunc::create([girl] { girl->runAction(MoveTo::create(1, kGirlStands)); }),
-        DelayTime::create(1),
-        CallFunc::create([this] { layout().girl().talk(*this, "sounds/dining-wall-cleaning/speaking/at-last.mp3"); }),
-        DelayTime::create(2.5f),
-        CallFunc::create([this, girl] {
-            girl->runAction(MoveTo::create(1, kGirlStands));
-            chain().setReady(Dust1, true);
-        }),
+        layout().girl().visitAction(*this, "sounds/dining-wall-cleaning/speaking/at-last.mp3", 2.5f,
+                                    [this] { chain().setReady(Dust1, true); }, kGirlStands, kGirlStands),
     }));
 }
 

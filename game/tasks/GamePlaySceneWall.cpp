@@ -203,13 +203,7 @@ void GamePlaySceneWall::openCloseUp() {
     layout().fadeOut({"room"});
     layout().fadeIn({"closeUp", "water", "bucket", "closeUpWall", "closeUpFrame"});
     chain().markDue(CementButton);
-    layout().node("cementBag")->runAction(Sequence::create({
-        DelayTime::create(1.5f),
-        CallFunc::create([this] {
-            chain().setReady(CementButton, true);
-            playEffect("sounds/dining-wall-cleaning/speaking/cement-add.mp3", false);
-        }),
-    }));
+    chain().dueAfter(1.5f, {.step = CementButton, .line = "sounds/dining-wall-cleaning/speaking/cement-add.mp3"});
 }
 
 void GamePlaySceneWall::pour(size_t which) {

@@ -67,13 +67,28 @@ FiniteTimeAction* Girl::talkAction(Music& music, const std::string& line) {
     return CallFunc::create([this, &music, line] { talk(music, line); });
 }
 
-void Girl::visit(Music& music, const std::string& line, float wait,
-                 std::function<void()> onLeave) {
+FiniteTimeAction* Girl::visitAction(Music& music, const std::string& line, float wait, std::function<void()> onLeave,
+                                    Vec2 at, Vec2 back) {
+    Node* girl = node_.get();
+    return Sequence::create({
+        CallFunc::create([girl, at] { girl->runAction(MoveTo::create(1, at)); }),
+        DelayTime::create(1),
+        line.empty() ? nullptr : talkAction(music, line), // no line: she says nothing
+        DelayTime::create(wait),
+        CallFunc::create([girl, back, onLeave] {
+            girl->runAction(MoveTo::create(1, back));
+            if (onLeave) onLeave();
+        }),
+    });
+}
+
+void Girl::visit(Music& music, const std::string& line, float wait, std::function<void()> onLeave, Vec2 at,
+                 Vec2 back) {
     node_->runAction(Sequence::create({
-        MoveTo::create(1, kStage),
+        MoveTo::create(1, at),
         line.empty() ? nullptr : talkAction(music, line), // no line: she says nothing
         DelayTime::create(wait),
         onLeave ? CallFunc::create(onLeave) : nullptr,
-        MoveTo::create(1, kOffStage),
+        MoveTo::create(1, back),
     }));
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class ActionTimeline;
@@ -45,11 +46,16 @@ public:
     void moveLips();
     // The same as a step of a sequence.
     engine::FiniteTimeAction* talkAction(Music& music, const std::string& line);
-    // A visit: in to the stage in 1 s, the line, a wait, back in 1 s;
+    // A visit: in to `at` in 1 s, the line, a wait, back to `back` in 1 s;
     // `onLeave` runs when she starts to walk back (null: nothing). With an
     // empty line she neither speaks nor moves her lips.
-    void visit(Music& music, const std::string& line, float wait,
-               std::function<void()> onLeave = nullptr);
+    void visit(Music& music, const std::string& line, float wait, std::function<void()> onLeave = nullptr,
+               engine::Vec2 at = kStage, engine::Vec2 back = kOffStage);
+    // The same visit as a step of the caller's own sequence, which starts her
+    // walks; `onLeave` runs as she starts back.
+    engine::FiniteTimeAction* visitAction(Music& music, const std::string& line, float wait,
+                                          std::function<void()> onLeave = nullptr, engine::Vec2 at = kStage,
+                                          engine::Vec2 back = kOffStage);
 
     engine::Node* node() const { return node_.get(); }
     engine::Node* eye() const { return eye_; }

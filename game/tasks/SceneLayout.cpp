@@ -186,6 +186,16 @@ void SceneLayout::stopPulse(const std::string& key) {
     if (Node* n = node(key)) n->stopActionByTag(kPulseTag);
 }
 
+void SceneLayout::slide(std::span<const Slide> moves, float duration) {
+    for (const Slide& m : moves)
+        if (Node* n = node(m.key)) n->runAction(MoveTo::create(duration, m.to));
+}
+
+void SceneLayout::slideBy(std::span<const char* const> keys, Vec2 by, float duration) {
+    for (const char* k : keys)
+        if (Node* n = node(k)) n->runAction(MoveBy::create(duration, by));
+}
+
 void SceneLayout::playTimeline(const std::string& key, const std::string& animation, bool loop) {
     if (ActionTimeline* t = timeline(key)) t->play(animation, loop);
 }

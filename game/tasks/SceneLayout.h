@@ -66,6 +66,15 @@ public:
     // The node pulses (scaleUpDown); a pulse it ran before gives way.
     void pulse(const std::string& key, Pulse values = {});
     void stopPulse(const std::string& key);
+    // Several nodes slide together in `duration`, each to its own point (a
+    // bin and its back), or all by the same offset.
+    struct Slide {
+        const char* key;
+        engine::Vec2 to;
+    };
+    void slide(std::span<const Slide> moves, float duration);
+    void slide(std::initializer_list<Slide> moves, float duration) { slide(std::span(moves.begin(), moves.size()), duration); }
+    void slideBy(std::span<const char* const> keys, engine::Vec2 by, float duration);
     // A scene-file row's animation; stopping goes to frame 0 and pauses there.
     void playTimeline(const std::string& key, const std::string& animation, bool loop);
     void stopTimeline(const std::string& key);

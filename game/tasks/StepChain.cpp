@@ -154,6 +154,21 @@ void StepChain::markDue(int i) {
     if (step.marker && step.markerAnimation) layout_.playTimeline(step.marker, step.markerAnimation, true);
 }
 
+void StepChain::due(const Due& d) {
+    if (d.line) layer_.playEffect(d.line, false);
+    if (d.step) setReady(*d.step, true);
+    if (d.ring) turnRing(d.ring, d.pause.value_or(info_.ringPause));
+}
+
+void StepChain::dueAfter(float seconds, Due d) {
+    Node* host = d.ring ? layout_.node(d.ring) : &layer_;
+    if (!host) return;
+    host->runAction(Sequence::create({
+        DelayTime::create(seconds),
+        CallFunc::create([this, d] { due(d); }),
+    }));
+}
+
 void StepChain::touchBegan(Vec2 p, int touch) {
     // Every test is made for every touch; a step that is not ready does nothing.
     for (int i : touchOrder_) {

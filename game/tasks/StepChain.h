@@ -28,6 +28,14 @@ class loadAd;
 class SceneLayout;
 class StepHooks;
 
+// What falls due together: the girl's line, then a step ready and a ring turning.
+struct Due {
+    std::optional<int> step{};    // the step that becomes ready
+    const char* ring = nullptr;   // the ring that turns
+    std::optional<float> pause{}; // its pause; none: the scene's
+    const char* line = nullptr;   // a voice line, played first
+};
+
 class StepChain {
 public:
     StepChain(loadAd& layer, StepHooks& hooks, SceneLayout& layout, const TaskSceneInfo& info,
@@ -67,6 +75,11 @@ public:
     void restartBurst();
     // The step's marker plays, looping: its tool is due.
     void markDue(int step);
+    // "Step S is due and ring R turns", now or after `seconds`. The wait runs
+    // on the ring, so that stopping the ring calls it off; without a ring, on
+    // the layer.
+    void due(const Due& due);
+    void dueAfter(float seconds, Due due);
 
     // The end of the chain: the popup, and the girl's closing visit unless the
     // scene starts it itself.
