@@ -45,7 +45,7 @@ Node* CSLoader::createNodeFromText(const std::string& text, const std::string& f
     auto desc = SceneFileParser::parse(text, fileName);
     if (!desc) {
         log("scene file %s gives no node", fileName.c_str());
-        return nullptr;
+        return Node::create();
     }
     return buildNode(desc->root);
 }
@@ -54,20 +54,20 @@ ActionTimeline* CSLoader::createTimelineFromText(const std::string& text, const 
     auto desc = SceneFileParser::parse(text, fileName);
     if (!desc) {
         log("scene file %s gives no timeline", fileName.c_str());
-        return nullptr;
+        return ActionTimeline::create(nullptr);
     }
     return ActionTimeline::create(desc->timeline);
 }
 
 Node* CSLoader::createNode(const std::string& file) {
     std::string text;
-    if (!readSceneFile(file, text)) return nullptr;
+    if (!readSceneFile(file, text)) return Node::create(); // the reader logged why
     return createNodeFromText(text, file);
 }
 
 ActionTimeline* CSLoader::createTimeline(const std::string& file) {
     std::string text;
-    if (!readSceneFile(file, text)) return nullptr;
+    if (!readSceneFile(file, text)) return ActionTimeline::create(nullptr);
     return createTimelineFromText(text, file);
 }
 

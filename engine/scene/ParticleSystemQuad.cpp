@@ -134,11 +134,15 @@ ParticleSystemQuad* ParticleSystemQuad::create(const std::string& plistFile) {
     if (doc.getType() != Value::Type::Map) {
         if (!doc.isNull()) log("particle file %s: the property list is not a dict", plistFile.c_str());
         log("particle file %s cannot be used; its emitter stays empty", plistFile.c_str());
-        ParticleSystemQuad* empty = makeAutoreleased<ParticleSystemQuad>();
-        empty->scheduleUpdate();
-        return empty;
+        return create();
     }
     return createWithValueMap(doc.asValueMap(), plistFile);
+}
+
+ParticleSystemQuad* ParticleSystemQuad::create() {
+    ParticleSystemQuad* empty = makeAutoreleased<ParticleSystemQuad>();
+    empty->scheduleUpdate();
+    return empty;
 }
 
 ParticleSystemQuad* ParticleSystemQuad::createWithValueMap(const ValueMap& description, const std::string& name) {

@@ -47,6 +47,8 @@ public:
 
     // Never null: a missing or malformed file gives an empty, stopped emitter (logged).
     static ParticleSystemQuad* create(const std::string& plistFile);
+    // An empty, stopped emitter.
+    static ParticleSystemQuad* create();
     // From an already parsed description; `name` only names it in log lines.
     static ParticleSystemQuad* createWithValueMap(const ValueMap& description, const std::string& name);
     // Reads and bounds a description; unusable values keep their defaults (logged).

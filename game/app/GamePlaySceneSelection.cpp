@@ -62,17 +62,16 @@ bool GamePlaySceneSelection::init() {
     playbackGroundMusic(kMusic);
 
     selectionNode = CSLoader::createNode(kSelectionFile);
-    if (!selectionNode) selectionNode = Node::create(); // logged by the loader; home still works
     addChild(selectionNode, 1);
     ActionTimeline** timelines[] = {&treeTimeline, &swayTimeline, &cloudTimeline};
     for (ActionTimeline** t : timelines) {
         *t = CSLoader::createTimeline(kSelectionFile);
-        if (*t) selectionNode->runAction(*t);
+        selectionNode->runAction(*t);
     }
-    if (cloudTimeline) cloudTimeline->play("cloudAni1", true);
+    cloudTimeline->play("cloudAni1", true);
 
     runAction(Sequence::create({DelayTime::create(1), CallFunc::create([this] {
-                                    if (swayTimeline) swayTimeline->play("treeAni", true);
+                                    swayTimeline->play("treeAni", true);
                                 })}));
 
     hand = Sprite::create("hand-XS.png");
@@ -90,8 +89,8 @@ bool GamePlaySceneSelection::init() {
         DelayTime::create(1),
         CallFunc::create([this] { armButtons(); }),
         CallFunc::create([this] {
-            if (treeTimeline) treeTimeline->play("allTrees", true);
-            if (swayTimeline) swayTimeline->play("cloud", true);
+            treeTimeline->play("allTrees", true);
+            swayTimeline->play("cloud", true);
         }),
     }));
 

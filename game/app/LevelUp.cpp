@@ -43,7 +43,6 @@ bool LevelUp::init(Menu* menu, Layer* layer, int number) {
     touchEnabled = false;
 
     popupNode = CSLoader::createNode(kPopupFile);
-    if (!popupNode) popupNode = Node::create(); // an unusable file leaves an empty popup, logged by the loader
     if (menu) {
         menu->setEnabled(false);
         menu->setVisible(false);
@@ -54,7 +53,7 @@ bool LevelUp::init(Menu* menu, Layer* layer, int number) {
     popupNode->setGlobalZOrder(10.0f);
 
     popupTimeline = CSLoader::createTimeline(kPopupFile);
-    if (popupTimeline) popupNode->runAction(popupTimeline);
+    popupNode->runAction(popupTimeline);
 
     bgNode = popupNode->getChildByName("bg");
     if (bgNode) {
@@ -81,13 +80,13 @@ void LevelUp::showLevel() {
     runAction(Sequence::create({
         CallFunc::create([this] {
             playEffect("congratulation.mp3", false);
-            if (popupTimeline) popupTimeline->play("enter", false);
+            popupTimeline->play("enter", false);
         }),
         DelayTime::create(0),
         CallFunc::create([this] {
             touchEnabled = true;
             const int stars = Random::instance().next() % 2 + 1;
-            if (popupTimeline) popupTimeline->play("star" + std::to_string(stars), false);
+            popupTimeline->play("star" + std::to_string(stars), false);
             runAction(Sequence::create({
                 DelayTime::create(0),
                 CallFunc::create([this] {

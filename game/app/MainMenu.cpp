@@ -33,13 +33,6 @@ const char* const kGirlFile = "girl1.csb";
 const char* const kSelectionSound = "sounds/selection.mp3";
 const int kPromotionZ = 30;
 
-// The root of a scene file, or an empty stand-in (the loader logs why) so the
-// menu stays usable.
-RefPtr<Node> loadNode(const char* file) {
-    Node* node = CSLoader::createNode(file);
-    return node ? node : Node::create();
-}
-
 // The node and every timeline of `timelines` run it, in that order.
 void runTimelines(Node* node, std::initializer_list<ActionTimeline*> timelines) {
     for (ActionTimeline* t : timelines)
@@ -91,14 +84,14 @@ bool MainMenu::init() {
     touchParticles = ParticleSystemQuad::create("particles/tinyExp.plist");
     starParticles = ParticleSystemQuad::create("particles/star2.plist");
 
-    titleNode = loadNode(kTitleFile);
+    titleNode = CSLoader::createNode(kTitleFile);
     titleTimeline = CSLoader::createTimeline(kTitleFile);
     titleTimeline2 = CSLoader::createTimeline(kTitleFile);
-    playButton = loadNode(kPlayFile);
+    playButton = CSLoader::createNode(kPlayFile);
     playTimeline = CSLoader::createTimeline(kPlayFile);
-    moreFunButton = loadNode(kMoreFunFile);
+    moreFunButton = CSLoader::createNode(kMoreFunFile);
     moreFunTimeline = CSLoader::createTimeline(kMoreFunFile);
-    girl = loadNode(kGirlFile);
+    girl = CSLoader::createNode(kGirlFile);
     lipsTimeline = CSLoader::createTimeline(kGirlFile);
     blinkTimeline = CSLoader::createTimeline(kGirlFile);
     armTimeline = CSLoader::createTimeline(kGirlFile);

@@ -43,13 +43,12 @@ bool Splash::init() {
     candyParticles = stoppedParticles(this, "particles/candy_0.plist", {480, 260});
 
     splashNode = CSLoader::createNode(kSplashFile);
-    if (!splashNode) splashNode = Node::create(); // logged by the loader; the splash still moves on
     splashTimeline = CSLoader::createTimeline(kSplashFile);
-    if (splashTimeline) splashTimeline->gotoFrameAndPause(0);
+    splashTimeline->gotoFrameAndPause(0);
     splashNode->setPosition(480, 320);
     splashNode->setAnchorPoint({0.5f, 0.5f});
     addChild(splashNode, 0);
-    if (splashTimeline) splashNode->runAction(splashTimeline);
+    splashNode->runAction(splashTimeline);
 
     OpeningFeed::startDownloads();
 
@@ -68,7 +67,7 @@ void Splash::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     runAction(Sequence::create({
         CallFunc::create([this] {
-            if (splashTimeline) splashTimeline->play("timeLineSN", false);
+            splashTimeline->play("timeLineSN", false);
         }),
         DelayTime::create(1),
         CallFunc::create([this] {

@@ -114,16 +114,13 @@ bool exitMenu::loadPanel(const char* file) {
     rateButton = promoTile0 = promoTile1 = nullptr;
     panelTimeline = nullptr;
     panelRoot = CSLoader::createNode(file);
-    if (!panelRoot) return false; // logged by the loader
     panelRoot->setPosition(480, 320);
     panelRoot->setAnchorPoint({0.5f, 0.5f});
     panelRoot->setGlobalZOrder(20);
     addChild(panelRoot, 0);
     panelTimeline = CSLoader::createTimeline(file);
-    if (panelTimeline) {
-        panelRoot->runAction(panelTimeline);
-        panelTimeline->gotoFrameAndPause(0);
-    }
+    panelRoot->runAction(panelTimeline);
+    panelTimeline->gotoFrameAndPause(0);
     textPanel = panelRoot->getChildByName("text");
     if (!textPanel) {
         log("%s has no panel \"text\"", file);

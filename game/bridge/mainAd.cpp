@@ -66,16 +66,13 @@ bool mainAd::init(Menu* menu, Layer* layer) {
     UserDefault::instance().setBoolForKey(StoredKey::isAdShowing, false);
 
     panelRoot = CSLoader::createNode(kPanelFile);
-    if (!panelRoot) panelRoot = Node::create(); // logged by the loader; the layer stays empty
     panelRoot->setPosition(480, 320);
     panelRoot->setAnchorPoint({0.5f, 0.5f});
     panelRoot->setGlobalZOrder(20);
     addChild(panelRoot, 0);
     panelTimeline = CSLoader::createTimeline(kPanelFile);
-    if (panelTimeline) {
-        panelRoot->runAction(panelTimeline);
-        panelTimeline->gotoFrameAndPause(0);
-    }
+    panelRoot->runAction(panelTimeline);
+    panelTimeline->gotoFrameAndPause(0);
     lookUpPanels();
     if (adPanel && !adImageReady) {
         adPanel->setVisible(false);

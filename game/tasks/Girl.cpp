@@ -21,7 +21,6 @@ bool Girl::load() {
     eyeTimeline_ = CSLoader::createTimeline(kFile);
     armTimeline_ = CSLoader::createTimeline(kFile);
     lipsTimeline_ = CSLoader::createTimeline(kFile);
-    if (!node_) node_ = Node::create(); // an empty stand-in keeps the scene playable
     return node_ != nullptr;
 }
 

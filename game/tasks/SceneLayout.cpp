@@ -16,7 +16,10 @@ using namespace engine;
 
 namespace {
 const int kPulseTag = 0x70756c73; // a node's pulse
-}
+
+template <class T> T* makeEmpty() { return T::create(); }
+template <> ProgressTimer* makeEmpty<ProgressTimer>() { return ProgressTimer::create(Sprite::create()); }
+} // namespace
 
 SceneLayout::SceneLayout(loadAd& layer, SceneId scene, std::span<const LayoutRow> rows)
     : layer_(layer), scene_(scene), rows_(rows) {}
@@ -34,25 +37,33 @@ void SceneLayout::badKey(const char* where, const std::string& key) const {
     FileUtils::instance().reportMissing("node \"" + key + "\" of " + SceneOrder::className(scene_));
 }
 
-Node* SceneLayout::node(const std::string& key) const {
+template <class T> T* SceneLayout::lookUp(const std::string& key, const char* kind) const {
     Node* n = find(key);
+    if (auto* found = dynamic_cast<T*>(n)) return found;
     if (!n) badKey("key", key);
-    return n;
+    else log("task scene %s: \"%s\" is no %s", SceneOrder::className(scene_), key.c_str(), kind);
+    RefPtr<Node>& standIn = standIns_[std::string(kind) + " " + key];
+    if (!standIn) standIn = makeEmpty<T>();
+    return static_cast<T*>(standIn.get());
 }
 
-Sprite* SceneLayout::sprite(const std::string& key) const { return dynamic_cast<Sprite*>(node(key)); }
+Node* SceneLayout::node(const std::string& key) const { return lookUp<Node>(key, "node"); }
+
+Sprite* SceneLayout::sprite(const std::string& key) const { return lookUp<Sprite>(key, "sprite"); }
 
 ParticleSystemQuad* SceneLayout::particles(const std::string& key) const {
-    return dynamic_cast<ParticleSystemQuad*>(node(key));
+    return lookUp<ParticleSystemQuad>(key, "emitter");
 }
 
-ProgressTimer* SceneLayout::bar(const std::string& key) const { return dynamic_cast<ProgressTimer*>(node(key)); }
+ProgressTimer* SceneLayout::bar(const std::string& key) const { return lookUp<ProgressTimer>(key, "progress bar"); }
 
 ActionTimeline* SceneLayout::timeline(const std::string& key) const {
     auto it = timelines_.find(key);
     if (it != timelines_.end()) return it->second.get();
-    node(key); // reports a key that names nothing
-    return nullptr;
+    if (!find(key)) badKey("key", key);
+    RefPtr<ActionTimeline>& standIn = timelineStandIns_[key];
+    if (!standIn) standIn = ActionTimeline::create(nullptr);
+    return standIn.get();
 }
 
 Vec2 SceneLayout::home(const std::string& key) const {
@@ -75,7 +86,7 @@ Node* SceneLayout::make(const LayoutRow& row) {
     case RowKind::Girl: return girl_.node();
     case RowKind::SceneFile: {
         Node* n = CSLoader::createNode(row.file);
-        if (ActionTimeline* t = n ? CSLoader::createTimeline(row.file) : nullptr) timelines_[row.key] = t;
+        timelines_[row.key] = CSLoader::createTimeline(row.file);
         return n;
     }
     case RowKind::ProgressBar: {

@@ -5,7 +5,8 @@
 // scenes and the decoration build their pictures with it.
 //
 // A key that names no row is logged, reported as missing content and
-// answers null.
+// answers an empty stand-in of the kind asked for (kept per key, in no tree),
+// never null, so that a typo in a key cannot crash the scene.
 #include "engine/base/Ref.h"
 #include "engine/base/Rect.h"
 #include "game/tasks/Girl.h"
@@ -45,7 +46,7 @@ public:
     engine::Sprite* sprite(const std::string& key) const;
     engine::ParticleSystemQuad* particles(const std::string& key) const;
     engine::ProgressTimer* bar(const std::string& key) const;
-    // The timeline of a scene-file row (null for other rows).
+    // The timeline of a scene-file row; an empty stand-in for other rows.
     engine::ActionTimeline* timeline(const std::string& key) const;
     // Like node(), but a missing key is no fault (null, nothing logged).
     engine::Node* find(const std::string& key) const;
@@ -89,6 +90,8 @@ private:
     engine::Node* make(const LayoutRow& row);
     void add(const LayoutRow& row);
     void checkParents() const;
+    // The node of `key` as a T; else (logged) the key's empty stand-in T.
+    template <class T> T* lookUp(const std::string& key, const char* kind) const;
 
     loadAd& layer_;
     SceneId scene_;
@@ -96,6 +99,8 @@ private:
     std::map<std::string, engine::RefPtr<engine::Node>> nodes_;
     std::map<std::string, engine::RefPtr<engine::ActionTimeline>> timelines_;
     std::map<std::string, engine::Vec2> homes_;
+    mutable std::map<std::string, engine::RefPtr<engine::Node>> standIns_; // by kind and key
+    mutable std::map<std::string, engine::RefPtr<engine::ActionTimeline>> timelineStandIns_;
     mutable std::vector<std::string> badKeys_;
     Girl girl_;
 };

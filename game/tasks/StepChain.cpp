@@ -42,16 +42,13 @@ StepChain::~StepChain() = default;
 
 void StepChain::makeLevelComplete() {
     levelComplete_ = CSLoader::createNode(kLevelComplete);
-    if (!levelComplete_) levelComplete_ = Node::create();
     levelCompleteTimeline_ = CSLoader::createTimeline(kLevelComplete);
     levelComplete_->setPosition(shared::kDesignCentre);
     levelComplete_->setAnchorPoint({0.5f, 0.5f});
     levelComplete_->setScale(0);
     layer_.addChild(levelComplete_.get(), 2);
-    if (levelCompleteTimeline_) {
-        levelComplete_->runAction(levelCompleteTimeline_.get());
-        levelCompleteTimeline_->gotoFrameAndPause(1);
-    }
+    levelComplete_->runAction(levelCompleteTimeline_.get());
+    levelCompleteTimeline_->gotoFrameAndPause(1);
 }
 
 void StepChain::makeBurst() {

@@ -293,23 +293,28 @@ struct BadFile {
 
 class SceneFileBadInput : public SceneFileTest, public ::testing::WithParamInterface<BadFile> {};
 
-TEST_P(SceneFileBadInput, IsLoggedAndGivesNullOrDefaults) {
+TEST_P(SceneFileBadInput, IsLoggedAndGivesAnEmptyNodeOrDefaults) {
     const BadFile& c = GetParam();
     if (c.text) write("bad.csb", c.text);
     Scene* s = runScene();
     Node* node = CSLoader::createNode("bad.csb");
     ActionTimeline* timeline = CSLoader::createTimeline("bad.csb");
-    EXPECT_EQ(node != nullptr, c.givesNode);
-    EXPECT_EQ(timeline != nullptr, c.givesNode) << "a timeline exactly when the file is usable";
+    ASSERT_NE(node, nullptr) << "never null";
+    ASSERT_NE(timeline, nullptr) << "never null";
+    if (!c.givesNode) { // an unusable file gives an empty node and an empty timeline
+        EXPECT_TRUE(node->getChildren().empty());
+        EXPECT_EQ(node->getName(), "");
+        EXPECT_TRUE(timeline->getData().animations.empty());
+        EXPECT_TRUE(timeline->getData().tracks.empty());
+    }
     if (c.logPart) {
         EXPECT_TRUE(logged(c.logPart)) << "expected a log line with: " << c.logPart;
     }
-    if (node) { // what came through is usable
-        s->addChild(node);
-        node->runAction(timeline);
-        timeline->play("a", true);
-        frames(3);
-    }
+    // What came through is usable, an empty stand-in too.
+    s->addChild(node);
+    node->runAction(timeline);
+    timeline->play("a", true);
+    frames(3);
 }
 
 std::string deepNesting(int depth) {

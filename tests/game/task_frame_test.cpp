@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 using namespace engine;
 using Phase = HeadlessSession::Phase;
@@ -546,6 +547,7 @@ const LayoutRow kBadLayout[] = {
     {"bg", R::Sprite, "hall/bg.png", {480, 320}, 0},
     {"spark", R::Particle, "particles/paintstar.plist", {0, 0}, 5, A::Shown, "brsh"},
     {"hand", R::Sprite, "hand-XS.png", {127, 145}, 7, A::Hidden},
+    {"panel", R::SceneFile, "nothere.csb", {480, 320}, 3, A::Shown, nullptr, "open"},
 };
 const StepRow kBadSteps[] = {
     {.kind = StepKind::Rub, .touchArea = "bg", .held = "bg", .target = "stian"},
@@ -561,7 +563,7 @@ protected:
     friend struct engine::RefFactory;
 };
 
-TEST(TaskFrameKeys, AKeyThatNamesNoNodeIsReportedWhenTheSceneIsBuiltAndLookingItUpAnswersNull) {
+TEST(TaskFrameKeys, AKeyThatNamesNoNodeIsReportedWhenTheSceneIsBuiltAndLookingItUpAnswersAStandIn) {
     HeadlessSession::Options o;
     o.strictAssets = true;
     HeadlessSession session(o);
@@ -574,11 +576,65 @@ TEST(TaskFrameKeys, AKeyThatNamesNoNodeIsReportedWhenTheSceneIsBuiltAndLookingIt
     bool logged = false;
     for (const auto& line : session.events("log")) logged = logged || line.find("\"stian\" names no node") != std::string::npos;
     EXPECT_TRUE(logged);
-    // Used later by a scene's sequence, the key answers null and the call does nothing.
-    EXPECT_EQ(layer->layout().node("nothing"), nullptr);
+    // Used later by a scene's sequence, the key answers an empty stand-in in no tree, the same each time.
+    Node* nothing = layer->layout().node("nothing");
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->getParent(), nullptr);
+    EXPECT_TRUE(nothing->getChildren().empty());
+    EXPECT_EQ(layer->layout().node("nothing"), nothing);
     layer->layout().fadeIn({"nothing"});
     layer->chain().turnRing("nothing");
     EXPECT_EQ(layer->layout().badKeys().back(), "nothing");
+}
+
+// A scene's own sequences that look up a mistyped key, or ask a node for a
+// kind it is not, act on an empty stand-in of the kind asked for: logged, and
+// the scene plays on. So does a row whose scene file cannot be used.
+TEST(TaskFrameKeys, AMistypedKeyOrAnUnusableSceneFileLeavesThePlayableScene) {
+    struct Use {
+        const char* label;
+        std::function<void(SceneLayout&)> use;
+        const char* logPart;
+    };
+    const Use uses[] = {
+        {"sprite", [](SceneLayout& l) { l.sprite("bgg")->setTexture("hand-XS.png"); }, "key \"bgg\" names no node"},
+        {"emitter", [](SceneLayout& l) { l.particles("sprak")->resetSystem(); }, "key \"sprak\" names no node"},
+        {"bar", [](SceneLayout& l) { l.bar("stichBar")->setPercentage(50); }, "key \"stichBar\" names no node"},
+        {"timeline", [](SceneLayout& l) { l.timeline("pannel")->play("open", false); }, "key \"pannel\" names no node"},
+        {"node", [](SceneLayout& l) { l.node("hnad")->runAction(FadeIn::create(1)); }, "key \"hnad\" names no node"},
+        {"a sprite that is an emitter", [](SceneLayout& l) { l.sprite("spark")->setTexture("hand-XS.png"); },
+         "\"spark\" is no sprite"},
+        {"an emitter that is a sprite", [](SceneLayout& l) { l.particles("bg")->resetSystem(); }, "\"bg\" is no emitter"},
+        {"the timeline of a sprite", [](SceneLayout& l) { l.timeline("hand")->gotoFrameAndPause(3); }, nullptr},
+    };
+    HeadlessSession session;
+    Scene* s = BadKeysScene::createScene();
+    auto* layer = dynamic_cast<BadKeysScene*>(s->getChildren().front());
+    ASSERT_NE(layer, nullptr);
+    session.runScene(s);
+    session.frames(2);
+    auto logged = [&](const char* part) {
+        const auto lines = session.events("log");
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("nothere.csb")) << "the unusable scene file";
+    Node* panel = layer->layout().node("panel");
+    EXPECT_EQ(panel->getParent(), layer) << "an empty node stands where the file's tree would";
+    EXPECT_TRUE(panel->getChildren().empty());
+    layer->layout().playTimeline("panel", "open", true);
+    for (const Use& u : uses) {
+        SCOPED_TRACE(u.label);
+        const std::string tree = HeadlessSession::describeTree(s);
+        u.use(layer->layout());
+        EXPECT_EQ(HeadlessSession::describeTree(s), tree) << "a stand-in is in no tree";
+        if (u.logPart) {
+            EXPECT_TRUE(logged(u.logPart)) << u.logPart;
+        }
+        session.frames(2);
+    }
+    session.tap({480, 320});
+    session.wait(2);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), s) << "still playing";
 }
 
 } // namespace
