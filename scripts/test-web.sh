@@ -11,9 +11,10 @@
 #  - a promotion server of picture bombs: refused as natively, the same trace;
 #  - the shipped page takes no promotion server, script or trace address from
 #    its own address;
-#  - offline: the page is loaded once, the network is switched off (and the
-#    server stopped), the game loads again from the offline copy and the hall
-#    plays to the native trace; Chromium finds the site installable;
+#  - offline: the page is loaded once, Chromium finds the site installable,
+#    a new build (another version) replaces the offline copy on the next
+#    visit, the network is switched off (and the server stopped), the game
+#    loads again from the offline copy and the hall plays to the native trace;
 #  - touches (not the mouse) play the hall's first piece, moves reach the game
 #    at most 60 a second per finger; the privacy notice's link asks the gate
 #    before the site's privacy page, which the page's opener shows in a tab;
@@ -165,7 +166,7 @@ fi
 diff -u "$work/native.trace" "$work/offline.trace" || fail "offline, the page's trace differs from the native trace"
 grep -q "^installability errors: 0 " "$work/offline.txt" || { cat "$work/offline.txt"; fail "the site is not installable"; }
 first=$(sed -n 's/^offline: first frame \([0-9]*\) ms.*/\1/p' "$work/offline.txt")
-echo "test-web: offline the page plays to the native trace; installable; first frame ${first} ms from the offline copy"
+echo "test-web: installable; a new build replaces the offline copy; offline the page plays to the native trace; first frame ${first} ms from the offline copy"
 
 browser touch "$url" "$shots/touch.png" --trace "$work/touch.trace" --size 1200x640 >"$work/touch.txt" ||
   { cat "$work/touch.txt"; fail "touches did not play the hall"; }

@@ -13,8 +13,10 @@ before the page's scripts run; nothing of it comes from the address.
       plays the script headless in the page, writes its trace to OUT; prints
       the console; exit status 0 when the program ended with 0
   browser.py offline SITE --script FILE --trace OUT [--start S] [--strict]
-      serves SITE itself, loads the page once and waits for its offline copy,
-      checks Chromium's installability verdict, switches the network off (and
+      serves a copy of SITE itself, loads the page once and waits for its
+      offline copy, checks Chromium's installability verdict, changes the copy
+      as a new build would and checks the next visit replaces the offline
+      copy with the new build's, switches the network off (and
       stops the server), reloads to the game (prints the time to its first
       frame) and reloads again to play the script, whose trace goes to OUT
   browser.py touch URL OUT.png --trace OUT [--size WxH]
@@ -213,11 +215,17 @@ def first_frame_ms(lines):
     return None
 
 
+CACHES = "caches.keys().then(k => Promise.all(k.map(n => caches.open(n).then(c => c.keys()).then(r => [n, r.length]))))"
+
+
 def command_offline(browser, args):
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         port = s.getsockname()[1]
-    server = subprocess.Popen([sys.executable, os.path.join(HERE, "server.py"), args.url, "--port", str(port)],
+    # A copy of the site, so that an update of it can be made on the way.
+    site = tempfile.mkdtemp(prefix="lustrafel-site-")
+    shutil.copytree(args.url, site, dirs_exist_ok=True)
+    server = subprocess.Popen([sys.executable, os.path.join(HERE, "server.py"), site, "--port", str(port)],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, start_new_session=True)
     try:
         server.stdout.readline()  # "serving ..."
@@ -227,9 +235,34 @@ def command_offline(browser, args):
         # The worker has installed everything and controls the page.
         browser.evaluate("navigator.serviceWorker.ready.then(() => true)", wait=True)
         browser.wait_for("!!navigator.serviceWorker.controller", 30, "the worker to take the page")
-        cached = browser.evaluate("caches.keys().then(k => Promise.all(k.map(n => caches.open(n)"
-                                  ".then(c => c.keys()).then(r => [n, r.length]))))", wait=True)
+        cached = browser.evaluate(CACHES, wait=True)
         print("offline copy: " + ", ".join("%s (%d files)" % (n, c) for n, c in cached))
+        # A new build of the site (another version, another page): the next
+        # visit fills a new cache, and the old one goes.
+        with open(os.path.join(site, "sw.js")) as f:
+            worker = f.read()
+        old = re.search(r'const VERSION = "([^"]+)"', worker).group(1)
+        with open(os.path.join(site, "sw.js"), "w") as f:
+            f.write(worker.replace(old, old + "-next"))
+        with open(os.path.join(site, "index.html"), "a") as f:
+            f.write("<!-- the next build -->\n")
+        browser.send("Page.navigate", {"url": url})
+        browser.wait_for("document.querySelector('#loading').style.display === 'none'", 60, "the first frame")
+        # The browser's own look for a new worker comes at a time of its
+        # choosing (headless Chromium took longer than a minute): ask for it.
+        browser.evaluate("navigator.serviceWorker.getRegistration().then(r => r.update())", wait=True)
+        deadline = time.time() + 60
+        while time.time() < deadline:
+            names = browser.evaluate("caches.keys()", wait=True) or []
+            if names == ["lustrafel-" + old + "-next"]:
+                break
+            time.sleep(0.3)
+        page = browser.evaluate("caches.open('lustrafel-%s-next').then(c => c.match('index.html'))"
+                                ".then(r => r ? r.text() : '')" % old, wait=True) or ""
+        print("updated copy: %s, the new page in it: %s" % (", ".join(names), "the next build" in page))
+        if names != ["lustrafel-" + old + "-next"] or "the next build" not in page:
+            print("offline: the new build did not replace the offline copy")
+            return 1
         errors = browser.send("Page.getInstallabilityErrors").get("installabilityErrors", [])
         manifest = browser.send("Page.getAppManifest")
         print("installability errors: %d %s" % (len(errors), json.dumps(errors)))
@@ -240,6 +273,7 @@ def command_offline(browser, args):
     finally:
         os.killpg(server.pid, signal.SIGTERM)
         server.wait()
+        shutil.rmtree(site, ignore_errors=True)
     # No network from here on: the server is gone and the page is offline.
     browser.send("Network.enable")
     browser.send("Network.emulateNetworkConditions",

@@ -207,6 +207,8 @@
 
   function keepOffline() {
     if (!("serviceWorker" in navigator)) return;
+    // The browser looks for a new build (a changed sw.js) as it goes; a new
+    // worker fills its own cache and then replaces the old one.
     navigator.serviceWorker.register("sw.js").catch((err) => console.log("no offline copy: " + err));
   }
 
