@@ -106,7 +106,7 @@ StepRow paint(const char* stain, Vec2 hand, Then then) {
 // The taps and the fourth piece go on in the scene's own sequences below;
 // the brush is due once the bin has gone, so the last tin only readies it.
 const StepRow kSteps[] = {
-    {.kind = StepKind::Tap, .touchArea = "chandelierButton"},
+    {.kind = StepKind::Tap, .touchArea = "chandelierButton", .ring = "chandelierRing"},
     piece("pieceRing1", "piece1", "outline1", {429, 412}, "hall/fanoos/1.png", "hall/fanoos/Button/1.png",
           {400, 470}, {406, 388}, Then::NextDue),
     piece("pieceRing2", "piece2", "outline2", {518, 411}, "hall/fanoos/2.png", "hall/fanoos/Button/2.png",
@@ -115,15 +115,15 @@ const StepRow kSteps[] = {
           {400, 470}, {480, 431}, Then::NextDue),
     piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png",
           {400, 340}, {477, 188.5f}, Then::Nothing),
-    {.kind = StepKind::Tap, .touchArea = "bulbRing"},
+    {.kind = StepKind::Tap, .touchArea = "bulbRing", .ring = "bulbRing"},
     {.kind = StepKind::Place, .touchArea = "bulbPieceRing", .held = "bulb", .target = "outline3",
      .handAt = Vec2{460, 465}, .heldZ = 7, .heldTexture = "hall/bulb/bulbOff.png",
      .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing",
      .place = {.lift = {400, 550}, .rest = {465, 457}, .restZ = 2, .line = "sounds/expressions/1.mp3",
                .sound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"},
      .then = Then::NextDue},
-    {.kind = StepKind::Tap, .touchArea = "socketRing"},
-    {.kind = StepKind::Tap, .touchArea = "dustbinRing"},
+    {.kind = StepKind::Tap, .touchArea = "socketRing", .ring = "socketRing"},
+    {.kind = StepKind::Tap, .touchArea = "dustbinRing", .ring = "dustbinRing"},
     rubbish("glass1", Vec2{550, 121}, Then::NextDue),
     rubbish("glass2", std::nullopt, Then::NextDue),
     rubbish("tin1", std::nullopt, Then::NextDue),
@@ -190,14 +190,10 @@ void GamePlaySceneHall::closeBulbView() {
 void GamePlaySceneHall::stepTapped(int step) {
     switch (step) {
     case Chandelier:
-        chain().stopRing("chandelierRing");
-        chain().setReady(Chandelier, false);
         openChandelierView();
         chain().dueAfter(1.5f, {.step = Piece1, .ring = "pieceRing1"});
         break;
     case BulbButton:
-        chain().stopRing("bulbRing");
-        chain().setReady(BulbButton, false);
         openBulbView();
         chain().dueAfter(1.5f, {.step = Bulb, .ring = "bulbPieceRing"});
         break;
@@ -207,8 +203,6 @@ void GamePlaySceneHall::stepTapped(int step) {
         playEffect("sounds/hall-cleaning/bulb-light-up-and-fanos-hand-done.mp3", false);
         playEffect("sounds/expressions/2.mp3", false);
         chain().hideHand();
-        chain().stopRing("socketRing");
-        chain().setReady(Socket, false);
         // The bulb view closes, then the girl comes to comment; the dustbin is due when she leaves.
         runAction(Sequence::create({
             DelayTime::create(1.5f),
@@ -219,8 +213,6 @@ void GamePlaySceneHall::stepTapped(int step) {
         }));
         break;
     case DustbinButton:
-        chain().stopRing("dustbinRing");
-        chain().setReady(DustbinButton, false);
         layout().node("dustbin")->runAction(Sequence::create({
             DelayTime::create(0.2f),
             CallFunc::create([this] {

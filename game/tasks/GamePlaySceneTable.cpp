@@ -200,7 +200,6 @@ void GamePlaySceneTable::stepDropped(int step) {
 
 void GamePlaySceneTable::stepTapped(int step) {
     if (step != MatchTap) return;
-    chain().setReady(MatchTap, false);
     chain().showHand(Vec2{426, 574});
     lightLastCandlesAndOpenCloseUp();
     chain().dueAfter(4, {.ring = "needleRing", .pause = 1});

@@ -108,7 +108,7 @@ StepRow puddle() {
 
 // Plates 1 and 2 land with the completion sound first, plates 3 and 4 with the dish sound first.
 const StepRow kSteps[] = {
-    {.kind = StepKind::Tap, .touchArea = "basketButton", .ring = "ring1"},
+    {.kind = StepKind::Tap, .touchArea = "basketButton", .ring = "ring1", .then = Then::NextDue},
     plate("plate1", Vec2{826, 113}, {783, 34}, shared::kCompletionSound, Then::NextDue),
     plate("plate2", std::nullopt, {859, 43}, shared::kCompletionSound, Then::NextDue),
     plate("plate3", std::nullopt, {846, 58}, kDishInBasket, Then::NextDue),
@@ -139,10 +139,6 @@ GamePlaySceneTableClean* GamePlaySceneTableClean::create(PhysicsWorld* world) {
 void GamePlaySceneTableClean::stepTapped(int step) {
     if (step != Basket) return;
     playEffect("sounds/dinning-cleaning/speaking/arrange-dishes.mp3", false);
-    chain().stopRing("ring1");
-    chain().setReady(Basket, false);
-    chain().setReady(Plate1, true);
-    layout().pulse("plate1", shared::kQuickPulse);
     // The basket slides up from below the picture.
     layout().slide({{"basketBack", {808, 43}}, {"basket", {812, 45}}}, 0.6f);
 }

@@ -180,8 +180,6 @@ void GamePlaySceneWall::partDone() {
 }
 
 void GamePlaySceneWall::stepTapped(int step) {
-    // Every tap step is over once tapped; painting and the frames are drags.
-    chain().setReady(step, false);
     switch (step) {
     case WallRepairButton: openCloseUp(); break;
     case CementButton: pour(0); break;

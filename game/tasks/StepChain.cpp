@@ -175,12 +175,21 @@ void StepChain::touchBegan(Vec2 p, int touch) {
         if (!ready_[size_t(i)] || !area || !layout_.box(area).containsPoint(p)) continue;
         if (step.marker) layout_.stopTimeline(step.marker);
         if (step.kind == StepKind::Tap) {
-            layer_.playEffect(shared::kSelectionSound, false);
-            hooks_.stepTapped(i);
+            tap(i);
         } else if (!held_[size_t(i)]) {
             pickUp(i, touch);
         }
     }
+}
+
+void StepChain::tap(int i) {
+    const StepRow& step = steps_[size_t(i)];
+    layer_.playEffect(shared::kSelectionSound, false);
+    // A tap finishes its step at once.
+    if (step.ring) stopRing(step.ring);
+    ready_[size_t(i)] = false;
+    goOn(i);
+    hooks_.stepTapped(i);
 }
 
 void StepChain::pickUp(int i, int touch) {

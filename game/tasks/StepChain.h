@@ -88,6 +88,7 @@ public:
     engine::Node* levelCompleteNode() const { return levelComplete_.get(); }
 
 private:
+    void tap(int step);
     void pickUp(int step, int touch);
     void moveHeld(int step, engine::Vec2 p);
     void rub(int step, bool cleaning);

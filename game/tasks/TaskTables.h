@@ -20,7 +20,8 @@
 //   hidden, transparent (opacity 0, for what is painted in), or pulsing with
 //   `pulse`. `whenBuilt` rows are added while the scene is built, right after
 //   the completion burst and the tap sparkle; the others when it is entered.
-// - Step kinds: Tap (the scene's stepTapped does the rest), Place (drag onto
+// - Step kinds: Tap (the tap finishes the step: its ring stops, its flag
+//   drops, `then` goes on, and the scene's stepTapped does the rest), Place (drag onto
 //   the target, then the placement sequence), Drop (drag onto the target, then
 //   the scene's own sequence from stepDropped), Rub (opacity falls to clean)
 //   and RubIn (opacity rises to paint in).
@@ -131,8 +132,8 @@ enum class StepKind {
 // When a placed item takes its resting z.
 enum class ZChange { AfterLift, AfterRest };
 
-// What finishing a step does to the chain (a rub or rub-in is clean, a
-// placement has landed), before the scene's stepFinished or stepLanded.
+// What finishing a step does to the chain (a tap, a rub or rub-in clean, a
+// placement landed), before the scene's stepTapped, stepFinished or stepLanded.
 enum class Then {
     Nothing,   // the scene's own sequence goes on
     NextDue,   // the next step is ready, its item pulses, its ring turns (unless it turns already)
