@@ -12,8 +12,8 @@
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/decor/PhotoFile.h"
 #include "runner/HeadlessSession.h"
 

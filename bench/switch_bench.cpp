@@ -19,7 +19,7 @@
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 #include "runner/HeadlessSession.h"
 
 #include <SDL2/SDL.h>

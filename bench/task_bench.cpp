@@ -14,7 +14,7 @@
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
 

@@ -30,7 +30,7 @@
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 #include "shell/DesktopShell.h"
 
 #include <SDL2/SDL.h>

@@ -21,8 +21,9 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
+#include "game/base/DesignArea.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/bridge/Promotion.h"
+#include "game/promo/Promotion.h"
 #include "shell/AdlessPlatform.h"
 
 #include <cmath>
@@ -94,7 +95,7 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
 
     Director* d = Director::getInstance();
     d->setOpenGLView(std::make_unique<GLView>("thisGame", Size(float(options_.windowWidth), float(options_.windowHeight))));
-    d->getOpenGLView()->setDesignResolutionSize(GameApp::kDesignWidth, GameApp::kDesignHeight, ResolutionPolicy::ExactFit);
+    d->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
     d->setRenderer(&backends_->renderer);
     if (options_.answerInterstitial) {

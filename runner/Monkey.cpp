@@ -3,7 +3,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/platform/Director.h"
 #include "engine/scene/TransitionFade.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 #include "runner/HeadlessSession.h"
 
 #include <array>

@@ -2,12 +2,12 @@
 
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "game/app/GameApp.h"
+#include "game/base/DesignArea.h"
 #include "shell/ShellLabel.h"
 
 namespace {
-constexpr float kWidth = GameApp::kDesignWidth;
-constexpr float kTop = GameApp::kDesignHeight;
+constexpr float kWidth = DesignArea::kWidth;
+constexpr float kTop = DesignArea::kHeight;
 }
 
 BannerStrip* BannerStrip::create() {

@@ -9,7 +9,7 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/bridge/Promotion.h"
+#include "game/promo/Promotion.h"
 #include "game/decor/PhotoFile.h"
 #include "shell/AdlessPlatform.h"
 #include "shell/BannerStrip.h"

@@ -1,13 +1,13 @@
 #include "shell/InterstitialPlaceholder.h"
 
 #include "engine/scene/Label.h"
-#include "game/app/GameApp.h"
+#include "game/base/DesignArea.h"
 #include "shell/ShellLabel.h"
 
 namespace {
 
-constexpr float kWidth = GameApp::kDesignWidth;
-constexpr float kHeight = GameApp::kDesignHeight;
+constexpr float kWidth = DesignArea::kWidth;
+constexpr float kHeight = DesignArea::kHeight;
 constexpr float kButton = 64;
 constexpr float kMargin = 16;
 

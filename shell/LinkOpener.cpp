@@ -1,7 +1,7 @@
 #include "shell/LinkOpener.h"
 
 #include "engine/base/Log.h"
-#include "game/bridge/StoreLink.h"
+#include "game/promo/StoreLink.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameApp.h"
+#include "game/base/DesignArea.h"
 #include "shell/ShellLabel.h"
 
 #include <algorithm>
@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr float kWidth = GameApp::kDesignWidth;
-constexpr float kHeight = GameApp::kDesignHeight;
+constexpr float kWidth = DesignArea::kWidth;
+constexpr float kHeight = DesignArea::kHeight;
 constexpr float kKey = 80;
 constexpr float kKeyGap = 14;
 // One more than an answer has, so a fourth digit makes any answer wrong

@@ -1,4 +1,5 @@
 #include "game/app/GameApp.h"
+#include "game/base/DesignArea.h"
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
@@ -7,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameScenes.h"
 #include "game/app/ScenePrefetch.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 
 #include <memory>
 
@@ -27,7 +28,7 @@ bool GameApp::applicationDidFinishLaunching() {
     if (!director->getOpenGLView()) director->setOpenGLView(std::make_unique<engine::GLView>(kViewName));
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
-    director->getOpenGLView()->setDesignResolutionSize(kDesignWidth, kDesignHeight,
+    director->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight,
                                                         engine::ResolutionPolicy::ExactFit);
     engine::FileUtils& files = engine::FileUtils::instance();
     for (const char* path : kSearchPaths) files.addSearchPath(path);

@@ -1,16 +1,14 @@
 #pragma once
 // The application object: configures the view and the frame loop, the design
-// area and the search paths, and runs the first scene.
+// area (DesignArea) and the search paths, and runs the first scene.
 #include "engine/platform/Application.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 #include <optional>
 #include <string>
 
 class GameApp : public engine::Application {
 public:
-    static constexpr float kDesignWidth = 960;
-    static constexpr float kDesignHeight = 640;
     static constexpr double kFrameInterval = 1.0 / 30;
     static constexpr const char* kViewName = "thisGame";
     static constexpr const char* kSearchPaths[] = {"Armatures", "misc", "scenes", "sounds", "starsPop"};

@@ -4,7 +4,7 @@
 // switch to the scene. The table is generated from the scenes themselves:
 // scene_pictures_test fails when it drifts from them, and rewrites it when run
 // with LUSTRAFEL_WRITE_SCENE_PICTURES=1.
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 #include <vector>
 

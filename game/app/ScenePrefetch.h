@@ -3,7 +3,7 @@
 // texture cache is asked to decode the pictures of every scene the player can
 // go to from it, the most likely first. Nothing happens while the texture
 // cache has no prefetcher (the headless runner draws nothing).
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 #include <string>
 #include <vector>

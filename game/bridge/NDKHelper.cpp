@@ -3,11 +3,7 @@
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
 #include "engine/scene/Node.h"
-#include "game/app/StoredSettings.h"
-#include "game/app/loadBanner.h"
 #include "game/bridge/MessageTransport.h"
 
 #include <algorithm>
@@ -38,6 +34,7 @@ struct FreeText {
 struct Registry {
     std::vector<NDKCallbackNode> entries;
     MessageTransport* transport = nullptr;
+    NDKHelper::BannerHeightHandler bannerHeightHandler;
 
     Registry();
     ~Registry() { alive() = false; }
@@ -120,25 +117,21 @@ std::string formatReal(double v) {
     return out.str();
 }
 
-// The banner height reported by the platform side: stored, logged, and the
-// banner hidden until the next scene fitting shows it. A height the screen
-// cannot give up is logged and ignored.
+// The banner height reported by the platform side, handed to the handler the
+// scene base registered (it stores, logs and answers it).
 void takeBannerHeight(json_t* member) {
     const int height = json_is_string(member) ? parseDecimal(json_string_value(member)) : 0;
-    const int deviceHeight = loadBanner::deviceHeight();
-    if (!loadBanner::acceptsBannerHeight(height, deviceHeight)) return;
-    StoredSettings::writeInt(StoredKey::adData, height);
-    StoredSettings::writeBool(StoredKey::scaleY, true);
-    const float stored = float(StoredSettings::readInt(StoredKey::adData));
-    const float scale = loadBanner::sceneScaleFor(stored, deviceHeight);
-    engine::log("ad size form java %f", double(stored));
-    engine::log("device scene height %d", deviceHeight);
-    engine::log("scale of scene %f", double(scale));
-    NDKHelper::SendMessageWithParams("hideAd", engine::Value());
-    engine::log("breaked here");
+    if (registry().bannerHeightHandler)
+        registry().bannerHeightHandler(height);
+    else
+        engine::log("bridge: banner height %d ignored: nothing takes it", height);
 }
 
 } // namespace
+
+void NDKHelper::setBannerHeightHandler(BannerHeightHandler handler) {
+    registry().bannerHeightHandler = std::move(handler);
+}
 
 void NDKHelper::AddSelector(const std::string& groupName, const std::string& name, BridgeSelector selector,
                             engine::Node* target) {

@@ -31,6 +31,11 @@ struct NDKCallbackNode {
 
 class NDKHelper {
 public:
+    // Takes the banner height (device pixels) a message's "bundleid" member
+    // reports; the scene base registers it, the bridge only parses the number.
+    using BannerHeightHandler = std::function<void(int height)>;
+    static void setBannerHeightHandler(BannerHeightHandler handler);
+
     // Appends an entry to the registry.
     static void AddSelector(const std::string& groupName, const std::string& name, BridgeSelector selector,
                             engine::Node* target);

@@ -1,5 +1,5 @@
 #include "game/decor/GamePlaySceneSnapShot.h"
-#include "game/bridge/exitMenu.h"
+#include "game/promo/exitMenu.h"
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
@@ -11,12 +11,12 @@
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/BlackBand.h"
-#include "game/app/SceneMaker.h"
+#include "game/base/BlackBand.h"
+#include "game/base/SceneMaker.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/decor/PhotoFile.h"
 #include "game/tasks/SharedNames.h"
-#include "game/toolkit/Coins.h"
+#include "game/base/Coins.h"
 
 using namespace engine;
 

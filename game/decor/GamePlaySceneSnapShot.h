@@ -3,8 +3,8 @@
 // three pulsing buttons: home, save (into the gallery, through the platform
 // side) and replay (back to the decoration).
 #include "engine/base/Ref.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/loadAd.h"
+#include "game/base/SceneOrder.h"
+#include "game/base/loadAd.h"
 
 #include <string>
 

@@ -4,8 +4,8 @@
 #include "engine/action/Actions.h"
 #include "engine/content/CSLoader.h"
 #include "engine/scene/Node.h"
-#include "game/toolkit/Animations.h"
-#include "game/toolkit/Music.h"
+#include "game/base/Animations.h"
+#include "game/base/Music.h"
 
 using namespace engine;
 

@@ -8,7 +8,7 @@
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/loadAd.h"
+#include "game/base/loadAd.h"
 
 #include <algorithm>
 

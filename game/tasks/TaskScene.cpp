@@ -10,8 +10,8 @@
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/Scene.h"
-#include "game/app/BlackBand.h"
-#include "game/bridge/exitMenu.h"
+#include "game/base/BlackBand.h"
+#include "game/promo/exitMenu.h"
 #include "game/tasks/SharedNames.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 // girl's eyes, back and next, then the steps) and adds what every task scene
 // shows when entered. A scene tells its own part of each step through the
 // StepHooks it overrides.
-#include "game/app/loadAd.h"
+#include "game/base/loadAd.h"
 #include "engine/scene/Scene.h"
 #include "game/tasks/SceneLayout.h"
 #include "game/tasks/StepChain.h"

@@ -49,7 +49,7 @@
 // - Every key in these tables must name a row: a key that names none is
 //   logged when the scene is built and reported as missing content.
 #include "engine/base/Vec2.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 #include <optional>
 #include <span>

@@ -1,7 +1,7 @@
 // Feeds arbitrary text to the exit rules' parser, as the promotion server
 // might send it. It gives four non-empty trimmed ids and an address, or
 // nothing; it never reads outside the text.
-#include "game/bridge/ExitRules.h"
+#include "game/promo/ExitRules.h"
 
 #include <cstddef>
 #include <cstdint>

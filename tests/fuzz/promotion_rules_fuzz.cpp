@@ -2,7 +2,7 @@
 // server might send it. Whatever it is, the parser gives nine fields' worth
 // of values or nothing; what it gives holds only checked addresses and
 // trimmed ids, and the timings read like the parser's own integer reading.
-#include "game/bridge/PromotionRules.h"
+#include "game/promo/PromotionRules.h"
 #include "engine/net/HttpTransfer.h"
 
 #include <cstddef>

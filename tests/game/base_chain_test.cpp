@@ -10,9 +10,9 @@
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/loadAd.h"
+#include "game/base/loadAd.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 #include "TouchCounter.h"
 

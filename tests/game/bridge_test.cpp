@@ -8,8 +8,9 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/bridge/MessageTransport.h"
+#include "game/base/loadBanner.h"
 #include "game/bridge/NDKHelper.h"
 #include "runner/HeadlessSession.h"
 
@@ -305,7 +306,8 @@ struct BannerCase {
 
 class BannerHeightTest : public BridgeTest {
 protected:
-    BannerHeightTest() : BridgeTest(720) {}
+    // The scene base takes the heights, as every scene's layer registers it.
+    BannerHeightTest() : BridgeTest(720) { NDKHelper::setBannerHeightHandler(&loadBanner::takeBannerHeight); }
 };
 
 TEST_F(BannerHeightTest, TheHeightIsStoredTheBannerHiddenAndTheSelectorNotCalled) {

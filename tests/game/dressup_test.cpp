@@ -11,7 +11,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameScenes.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/decor/GamePlaySceneDressUp.h"
 #include "runner/HeadlessSession.h"
 

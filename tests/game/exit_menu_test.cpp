@@ -12,11 +12,11 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/StoredSettings.h"
-#include "game/app/loadAd.h"
+#include "game/bridge/StoredSettings.h"
+#include "game/base/loadAd.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/bridge/Promotion.h"
-#include "game/bridge/exitMenu.h"
+#include "game/promo/Promotion.h"
+#include "game/promo/exitMenu.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
-#include "game/app/loadAd.h"
+#include "game/base/loadAd.h"
 #include "game/tasks/Girl.h"
 #include "runner/HeadlessSession.h"
 

@@ -2,7 +2,7 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "runner/HeadlessSession.h"
 #include "LoadingOverlay.h"

@@ -4,9 +4,9 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/LevelUp.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/LevelUp.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/loadAd.h"
+#include "game/base/loadAd.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

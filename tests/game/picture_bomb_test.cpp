@@ -13,9 +13,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/StoredSettings.h"
-#include "game/bridge/Promotion.h"
-#include "game/bridge/mainAd.h"
+#include "game/bridge/StoredSettings.h"
+#include "game/promo/Promotion.h"
+#include "game/promo/mainAd.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/Policy.h"
-#include "game/app/SceneOrder.h"
+#include "game/opening/Policy.h"
+#include "game/base/SceneOrder.h"
 #include "game/bridge/NDKHelper.h"
 #include "runner/HeadlessSession.h"
 

@@ -8,10 +8,10 @@
 #include "engine/net/HttpClient.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/StoredSettings.h"
-#include "game/bridge/ExitRules.h"
-#include "game/bridge/Promotion.h"
-#include "game/bridge/PromotionRules.h"
+#include "game/bridge/StoredSettings.h"
+#include "game/promo/ExitRules.h"
+#include "game/promo/Promotion.h"
+#include "game/promo/PromotionRules.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

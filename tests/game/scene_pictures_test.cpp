@@ -10,8 +10,8 @@
 #include "game/app/GameScenes.h"
 #include "game/app/ScenePictures.h"
 #include "game/app/ScenePrefetch.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -11,8 +11,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 #include "SceneRound.h"
 

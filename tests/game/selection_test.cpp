@@ -7,9 +7,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/GamePlaySceneSelection.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/opening/GamePlaySceneSelection.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

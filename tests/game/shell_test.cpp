@@ -12,11 +12,12 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "engine/net/HttpClient.h"
+#include "game/base/loadBanner.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/bridge/Promotion.h"
-#include "game/bridge/mainAd.h"
+#include "game/promo/Promotion.h"
+#include "game/promo/mainAd.h"
 #include "runner/CommandLine.h"
 #include "runner/HeadlessSession.h"
 #include "shell/DesktopShell.h"
@@ -68,6 +69,8 @@ protected:
 
     void SetUp() override {
         NDKHelper::clearSelectors();
+        // The scene base takes the banner heights, as every scene's layer registers it.
+        NDKHelper::setBannerHeightHandler(&loadBanner::takeBannerHeight);
         work_ = makeTempDir("lustrafel-shell");
         options_.picturesDir = (work_ / "Pictures").string();
         options_.opener = writeOpener();

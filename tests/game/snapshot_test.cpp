@@ -12,11 +12,11 @@
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/decor/GamePlaySceneSnapShot.h"
 #include "game/decor/PhotoFile.h"
-#include "game/toolkit/Coins.h"
+#include "game/base/Coins.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -13,8 +13,8 @@
 #include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
-#include "game/app/StoredSettings.h"
+#include "game/base/SceneOrder.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

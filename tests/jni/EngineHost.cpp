@@ -4,7 +4,7 @@
 // first frame, as on a phone whose back end names none.
 #include "engine/platform/Director.h"
 #include "engine/scene/Scene.h"
-#include "game/app/loadBanner.h"
+#include "game/base/loadBanner.h"
 #include "runner/HeadlessSession.h"
 
 #include <jni.h>

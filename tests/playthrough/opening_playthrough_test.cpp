@@ -6,7 +6,7 @@
 #include "TestPaths.h"
 #include "TraceFile.h"
 #include "game/app/GameScenes.h"
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "FeedTest.h"
 
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/bridge/Promotion.h"
+#include "game/promo/Promotion.h"
 
 void FeedTest::TearDown() {
     session.reset();

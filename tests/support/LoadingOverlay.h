@@ -2,7 +2,7 @@
 // How long the loading overlay of a scene entry stays up with the launch
 // values of the stored settings: the bar waits 1 s, fills over "load"
 // seconds, and the overlay goes 0.2 s later.
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 
 inline double loadingOverlayTime() {
     return 1.0 + StoredSettings::find(StoredKey::load)->start.intValue + 0.2;

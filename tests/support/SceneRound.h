@@ -2,7 +2,7 @@
 // A round of scene switches that visits every scene, for the tests and
 // benchmarks that switch again and again: the first scene ends the round and
 // moves on to the splash by itself.
-#include "game/app/SceneOrder.h"
+#include "game/base/SceneOrder.h"
 
 inline constexpr SceneId kSceneRound[] = {
     SceneId::MainMenu,           SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,

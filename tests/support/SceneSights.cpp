@@ -2,7 +2,7 @@
 
 #include "engine/action/ActionTimeline.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/LevelUp.h"
+#include "game/base/LevelUp.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
 

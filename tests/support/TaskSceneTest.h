@@ -6,7 +6,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameScenes.h"
-#include "game/app/StoredSettings.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
 #include "LoadingOverlay.h"
