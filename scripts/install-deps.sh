@@ -17,7 +17,7 @@ packages=(
   desktop-file-utils appstream dpkg-dev file lintian man-db python3
 )
 content_packages=(python3 python3-pil python3-numpy festival festvox-us-slt-hts sox libsox-fmt-mp3 lame
-  fonts-comic-neue pocketsphinx pocketsphinx-en-us)
+  fonts-comic-neue pocketsphinx pocketsphinx-en-us optipng)
 
 if [[ "${1:-}" == "--content" ]]; then
   packages+=("${content_packages[@]}")

@@ -7,7 +7,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <new>
 #include <string>
 
@@ -147,6 +151,61 @@ const std::vector<uint8_t>& Texture2D::pixels() const {
     }
     rgba_.resize(size_t(width_) * height_ * 4);
     return rgba_;
+}
+
+void Texture2D::decodeTogether(const std::vector<const Texture2D*>& textures) {
+    std::vector<const Texture2D*> due;
+    size_t bytes = 0;
+    for (const Texture2D* t : textures) {
+        if (!t->deferred_ || t->handle_ || std::find(due.begin(), due.end(), t) != due.end()) continue;
+        if (t->prefetched_) {
+            // Decoded ahead: taken from the store as pixels() would.
+            std::shared_ptr<PicturePrefetcher> prefetched = std::move(t->prefetched_);
+            if (prefetched->take(t->path_, t->width_, t->height_, t->rgba_)) {
+                t->deferred_ = false;
+                continue;
+            }
+        }
+        const size_t size = size_t(t->width_) * size_t(t->height_) * 4;
+        if (bytes + size > kBatchBytes) continue; // a smaller one further on may still fit
+        bytes += size;
+        due.push_back(t);
+    }
+    if (due.size() < 2) return; // nothing to share: pixels() decodes it when asked
+    struct Result {
+        std::vector<uint8_t> rgba;
+        bool ok = false;
+    };
+    std::vector<Result> results(due.size());
+    // Workers touch only their own results and the files' paths and sizes.
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < due.size();) {
+            int w = 0, h = 0;
+            std::string why;
+            results[i].ok = decodePicture(due[i]->path_, due[i]->width_, due[i]->height_, w, h, results[i].rgba, why) ==
+                                PngDecoder::Outcome::Decoded &&
+                            w == due[i]->width_ && h == due[i]->height_;
+        }
+    };
+#ifdef __EMSCRIPTEN__
+    work(); // the page has one thread
+#else
+    const unsigned threads = std::min<unsigned>({4u, unsigned(due.size()), std::max(2u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    try {
+        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one decodes them all.
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+#endif
+    for (size_t i = 0; i < due.size(); ++i) {
+        if (!results[i].ok) continue;
+        due[i]->rgba_ = std::move(results[i].rgba);
+        due[i]->deferred_ = false;
+    }
 }
 
 void Texture2D::releaseFilePixels() const {

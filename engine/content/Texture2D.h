@@ -53,6 +53,12 @@ public:
     int getPixelsHigh() const { return height_; }
     Size getContentSize() const { return Size(float(width_), float(height_)); }
     const std::vector<uint8_t>& pixels() const;
+    // Decodes the pixels of those of `textures` that are still to be decoded
+    // from their files (and held by no renderer) at once, on several threads,
+    // taking them in order up to kBatchBytes of pixels (the rest decode when
+    // first asked for). A file that fails is left to pixels(), which logs it.
+    static void decodeTogether(const std::vector<const Texture2D*>& textures);
+    static constexpr size_t kBatchBytes = size_t(8) << 20;
     bool isDecoded() const { return !deferred_; }
     // Frees the pixels of a picture read from a file once a renderer holds its
     // own copy (a picture is otherwise in memory twice); should they be asked

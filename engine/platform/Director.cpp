@@ -4,6 +4,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Trace.h"
 #include "engine/content/SpriteFrameCache.h"
+#include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/platform/GLView.h"
@@ -139,6 +140,23 @@ void Director::collectFrame(RenderQueue& queue, bool withNotification) {
     if (running_) running_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
     if (notification_ && withNotification) notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
     queue.sort();
+    decodeShownPictures(queue);
+}
+
+void Director::decodeShownPictures(const RenderQueue& queue) const {
+    // The pictures a renderer will take in: those of quads that show
+    // something inside the design area (it passes over the others).
+    const Size area = view_ ? view_->getDesignResolutionSize() : Size();
+    std::vector<const Texture2D*> shown;
+    for (const Quad& q : queue.quads()) {
+        if (!q.texture || q.texture->isDecoded() || q.color.a == 0 || q.size.width <= 0 || q.size.height <= 0)
+            continue;
+        const Rect box = q.transform.applyToRect(Rect(0, 0, q.size.width, q.size.height));
+        const float minX = box.getMinX(), maxX = box.getMaxX(), minY = box.getMinY(), maxY = box.getMaxY();
+        if (area.width > 0 && (maxX <= 0 || minX >= area.width || maxY <= 0 || minY >= area.height)) continue;
+        shown.push_back(q.texture);
+    }
+    Texture2D::decodeTogether(shown);
 }
 
 void Director::mainLoop(double dt) {

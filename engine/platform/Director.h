@@ -78,6 +78,8 @@ public:
     // Builds the frame's quads for the running scene and, unless told not to,
     // the notification node (screen captures take the game's picture alone,
     // as a phone's capture leaves out the platform's own views).
+    // The pictures the frame shows that are still to be decoded are decoded
+    // together, on several threads (Texture2D::decodeTogether).
     void collectFrame(class RenderQueue& queue, bool withNotification = true);
 
     // Called when a scene (not a transition) becomes the running one.
@@ -86,6 +88,7 @@ public:
 
 private:
     Director();
+    void decodeShownPictures(const class RenderQueue& queue) const;
     ~Director();
     void setNextScene();
     friend struct std::default_delete<Director>;

@@ -8,6 +8,10 @@
 #include "engine/content/PicturePrefetcher.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
+#include "engine/platform/Director.h"
+#include "engine/scene/RenderQueue.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +104,55 @@ TEST_F(PrefetchTest, EmptyingTheTextureCacheKeepsWhatWasDecodedAhead) {
     logo->pixels();
     EXPECT_EQ(cache.getPrefetcher()->hits(), 1u);
     EXPECT_EQ(cache.getPrefetcher()->storedCount(), 0u);
+}
+
+
+
+// The pictures a frame shows that are still to be decoded are decoded
+// together when the frame is collected, with the pixels a texture would
+// decode itself; pictures the frame does not show (transparent, off the
+// screen) stay undecoded, and a picture already decoded ahead is taken from
+// the store rather than decoded again.
+class DecodeTogetherTest : public PrefetchTest {
+protected:
+    Sprite* add(const std::string& path, Vec2 at, uint8_t opacity = 255) {
+        Sprite* s = Sprite::create(path);
+        s->setPosition(at);
+        s->setOpacity(opacity);
+        scene->addChild(s);
+        return s;
+    }
+    void collect() {
+        RenderQueue queue;
+        Director::getInstance()->collectFrame(queue);
+    }
+    Scene* scene = nullptr;
+};
+
+TEST_F(DecodeTogetherTest, TheShownPicturesOfAFrameAreDecodedAtOnceAndNoOthers) {
+    auto prefetcher = std::make_shared<PicturePrefetcher>(size_t(64) << 20);
+    Director::getInstance()->getTextureCache()->setPrefetcher(prefetcher);
+    prefetcher->want({kBg});
+    prefetcher->waitUntilIdle();
+    session.runScene(scene = Scene::create());
+    session.frames(1);
+    Sprite* logo = add(kLogo, {480, 320});
+    Sprite* name = add(kName, {200, 200});
+    Sprite* bg = add(kBg, {480, 320});
+    Sprite* hidden = add(pack("scenes/selection/bg.png"), {480, 320}, 0);
+    Sprite* away = add(pack("scenes/mainMenu/bg.png"), {5000, 320});
+    collect();
+    EXPECT_TRUE(logo->getTexture()->isDecoded());
+    EXPECT_TRUE(name->getTexture()->isDecoded());
+    EXPECT_TRUE(bg->getTexture()->isDecoded());
+    EXPECT_EQ(prefetcher->hits(), 1u) << "the background came from the store";
+    EXPECT_FALSE(hidden->getTexture()->isDecoded());
+    EXPECT_FALSE(away->getTexture()->isDecoded());
+    for (Sprite* s : {logo, name, bg}) {
+        RefPtr<Texture2D> direct(Texture2D::createWithImageFile(s->getTexture()->getPath()));
+        EXPECT_EQ(s->getTexture()->pixels(), direct->pixels()) << s->getTexture()->getPath();
+    }
+    Director::getInstance()->getTextureCache()->setPrefetcher(nullptr);
 }
 
 } // namespace
