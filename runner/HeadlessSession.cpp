@@ -94,7 +94,7 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     AudioPlayer::install(std::make_unique<RecordingAudioPlayer>());
 
     Director* d = Director::getInstance();
-    d->setOpenGLView(std::make_unique<GLView>("thisGame", Size(float(options_.windowWidth), float(options_.windowHeight))));
+    d->setOpenGLView(std::make_unique<GLView>(GameApp::kViewName, Size(float(options_.windowWidth), float(options_.windowHeight))));
     d->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
     d->setRenderer(&backends_->renderer);

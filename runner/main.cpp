@@ -218,6 +218,8 @@ int runWindow(const CommandLine& cl) {
         const DesktopShell* shell = DesktopShell::instance();
         recorder.input(input, shell && shell->takesInput());
     };
+    w.title = "Lustrafel";
+    w.viewName = GameApp::kViewName;
     w.width = cl.windowWidth;
     w.height = cl.windowHeight;
     w.quitAfterSeconds = cl.quitAfter;

@@ -33,9 +33,20 @@ public:
     static Result get(const std::string& url, const Limits& limits, const Sink& sink, const Progress& progress,
                       const Cancelled& cancelled);
 
+    // The name transfers give themselves to servers, set once at launch before
+    // any transfer starts ("" leaves the library's own).
+    static void setUserAgent(std::string name) { userAgentText() = std::move(name); }
+    static const std::string& userAgent() { return userAgentText(); }
+
     // True for an address that starts with http:// or https:// (any letter case)
     // and goes on after it.
     static bool isWebAddress(const std::string& url);
+
+private:
+    static std::string& userAgentText() {
+        static std::string text;
+        return text;
+    }
 };
 
 inline bool HttpTransfer::isWebAddress(const std::string& url) {

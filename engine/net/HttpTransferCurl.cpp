@@ -80,7 +80,7 @@ HttpTransfer::Result HttpTransfer::get(const std::string& url, const Limits& lim
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, "Lustrafel");
+    if (!userAgent().empty()) curl_easy_setopt(c, CURLOPT_USERAGENT, userAgent().c_str());
 
     const CURLcode rc = curl_easy_perform(c);
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &result.status);

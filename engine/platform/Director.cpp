@@ -66,9 +66,9 @@ Director::~Director() = default;
 
 void Director::setOpenGLView(std::unique_ptr<GLView> view) { view_ = std::move(view); }
 
-Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(960, 640); }
+Size Director::getVisibleSize() const { return view_ ? view_->getVisibleSize() : Size(); }
 Vec2 Director::getVisibleOrigin() const { return view_ ? view_->getVisibleOrigin() : Vec2(); }
-Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(960, 640); }
+Size Director::getWinSize() const { return view_ ? view_->getDesignResolutionSize() : Size(); }
 
 void Director::runWithScene(Scene* scene) {
     if (!scene || running_ || next_) {

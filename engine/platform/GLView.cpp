@@ -11,7 +11,9 @@ namespace {
 GLContextAttrs contextAttrs;
 }
 
-GLView::GLView(std::string name, Size frameSize) : name_(std::move(name)), frame_(frameSize) { updateScale(); }
+GLView::GLView(std::string name, Size frameSize) : name_(std::move(name)), frame_(frameSize), design_(frameSize) {
+    updateScale();
+}
 
 void GLView::setFrameSize(Size pixels) {
     frame_ = pixels;

@@ -1,5 +1,5 @@
 #pragma once
-// The view: the screen's size in pixels and how the 960 x 640 design area is
+// The view: the screen's size in pixels and how the design area is
 // fitted to it. View coordinates are pixels from the top-left corner; design
 // coordinates are points from the bottom-left corner.
 #include "engine/base/Rect.h"
@@ -17,7 +17,8 @@ struct GLContextAttrs {
 
 class GLView {
 public:
-    explicit GLView(std::string name, Size frameSize = Size(960, 640));
+    // The design area is the frame itself until it is set.
+    GLView(std::string name, Size frameSize);
     const std::string& getViewName() const { return name_; }
 
     void setFrameSize(Size pixels);
@@ -46,7 +47,7 @@ private:
     void updateScale();
     std::string name_;
     Size frame_;
-    Size design_{960, 640};
+    Size design_;
     ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
     float scaleX_ = 1, scaleY_ = 1;
     TouchInterceptor interceptor_;

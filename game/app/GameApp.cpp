@@ -3,6 +3,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/platform/Director.h"
 #include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
@@ -25,7 +26,10 @@ void GameApp::initGLContextAttrs() {
 
 bool GameApp::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
-    if (!director->getOpenGLView()) director->setOpenGLView(std::make_unique<engine::GLView>(kViewName));
+    if (!director->getOpenGLView())
+        director->setOpenGLView(
+            std::make_unique<engine::GLView>(kViewName, engine::Size(DesignArea::kWidth, DesignArea::kHeight)));
+    engine::HttpTransfer::setUserAgent("Lustrafel");
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight,

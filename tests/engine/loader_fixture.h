@@ -8,6 +8,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/platform/Director.h"
+#include "engine/platform/GLView.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL2/SDL.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,9 @@ protected:
         dir_ = pattern;
         engine::FileUtils::instance().setAssetsRoot(dir_);
         engine::FileUtils::instance().resetSearchPaths();
+        // A screen of the game's design size, on which layers take that size.
+        engine::Director::getInstance()->setOpenGLView(
+            std::make_unique<engine::GLView>("test", engine::Size(960, 640)));
     }
 
     void TearDown() override {

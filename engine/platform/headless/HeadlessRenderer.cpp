@@ -15,12 +15,12 @@ namespace {
 
 Size frameSize() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    return view ? view->getFrameSize() : Size(960, 640);
+    return view ? view->getFrameSize() : Size();
 }
 
 Size designSize() {
     GLView* view = Director::getInstance()->getOpenGLView();
-    return view ? view->getDesignResolutionSize() : Size(960, 640);
+    return view ? view->getDesignResolutionSize() : Size();
 }
 
 } // namespace

@@ -99,7 +99,8 @@ bool SdlWindowPlatform::open() {
     if (options_.audio) AudioPlayer::install(std::make_unique<SdlAudioPlayer>());
 
     Director* d = Director::getInstance();
-    if (!d->getOpenGLView()) d->setOpenGLView(std::make_unique<GLView>("thisGame"));
+    if (!d->getOpenGLView())
+        d->setOpenGLView(std::make_unique<GLView>(options_.viewName, Size(float(options_.width), float(options_.height))));
     updateFrameSize();
     d->setRenderer(renderer_.get());
     // Frames are drawn here: pictures of the scenes that may come next are decoded ahead.

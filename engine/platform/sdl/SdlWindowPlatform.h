@@ -39,15 +39,16 @@ struct WindowInput {
 };
 
 struct WindowOptions {
-    int width = 960;
-    int height = 640;
+    int width = 0; // the window's size in pixels, which the game chooses
+    int height = 0;
     bool fullscreen = false;
     bool stretch = false;        // the design area fills the whole window, whatever its shape
     WindowRendererKind renderer = WindowRendererKind::Automatic;
     double quitAfterSeconds = 0; // ends the run by itself after this long (0: never)
     unsigned maxFrames = 0;      // ... or after this many frames (0: no limit)
     bool audio = true;           // false: the silent player stays installed
-    std::string title = "Lustrafel";
+    std::string title;           // the window's title
+    std::string viewName;        // the name of the view made for the window
     std::string iconFile;        // a PNG for the window's icon ("" none)
     std::function<void()> beforeLaunch;                  // called once the window is up, before the game starts
     std::function<void()> beforeFrame;                   // called before each frame runs

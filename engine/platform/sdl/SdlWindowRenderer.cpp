@@ -34,7 +34,7 @@ void SdlWindowRenderer::requestCapture(ScreenCaptureRequest request) { pending_.
 
 void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
     GLView* view = Director::getInstance()->getOpenGLView();
-    const Size design = view ? view->getDesignResolutionSize() : Size(960, 640);
+    const Size design = view ? view->getDesignResolutionSize() : Size();
     if (!pending_.empty()) {
         // The capture is the game's picture alone, read back before the frame
         // with the desktop's overlays is drawn and shown; a callback that
