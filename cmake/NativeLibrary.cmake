@@ -12,6 +12,7 @@ endif()
 # The static parts go into a shared library whole, as the phone's would.
 set_target_properties(lustrafel_engine lustrafel_game PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(lustrafel_native SHARED ${CMAKE_SOURCE_DIR}/game/bridge/JniEnvLayer.cpp)
+lustrafel_link_scene_pictures(lustrafel_native)
 target_include_directories(lustrafel_native PUBLIC ${JNI_INCLUDE_DIRS})
 target_link_libraries(lustrafel_native PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,lustrafel_game>")
 # The engine whole too (its headless back end among it, which the game itself

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game for the browser into build/web/site: installs Emscripten
 # and the Debian sources it needs (scripts/install-web-deps.sh), builds the
-# libraries from those sources (scripts/build-web-deps.sh), then the game
+# libraries from those sources (scripts/build-web-deps.sh), the scene picture
+# table in the desktop build (build/default), then the game
 # with the content pack preloaded, and puts the site together: the page, the
 # program, the pack, the web app manifest and its icons, the privacy page and
 # the service worker, whose cache is named after a hash of the site's files
@@ -21,8 +22,12 @@ scripts/install-web-deps.sh libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf free
 JOBS=$jobs scripts/build-web-deps.sh
 
 start=$SECONDS
+# The scene picture table comes from the desktop build, which builds each scene to list it.
+cmake --preset default >/dev/null
+nice -n 19 cmake --build --preset default -j "$jobs" --target lustrafel_scene_pictures
 emcmake cmake -S web -B build/web -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DLUSTRAFEL_WEB_DEPS="$PWD/build/web-deps/prefix" >/dev/null
+  -DLUSTRAFEL_WEB_DEPS="$PWD/build/web-deps/prefix" \
+  -DLUSTRAFEL_SCENE_PICTURES="$PWD/build/default/generated/ScenePictures.cpp" >/dev/null
 nice -n 19 cmake --build build/web -j "$jobs"
 site=build/web/site
 rm -rf "$site"

@@ -1,9 +1,8 @@
 #pragma once
 // The pictures each scene loads when it is built and entered, as content
 // names relative to the content pack, so that they can be decoded before a
-// switch to the scene. The table is generated from the scenes themselves:
-// scene_pictures_test fails when it drifts from them, and rewrites it when run
-// with LUSTRAFEL_WRITE_SCENE_PICTURES=1.
+// switch to the scene. The table's source is made from the scenes themselves
+// when the game is built (tools/scenepictures, cmake/ScenePictures.cmake).
 #include "game/base/SceneOrder.h"
 
 #include <vector>
