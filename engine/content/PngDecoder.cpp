@@ -50,6 +50,19 @@ bool readFile(const std::string& path, size_t limit, std::vector<unsigned char>&
     return bool(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
+// Whether the bytes are whole chunks up to an end chunk. SDL_image's reader
+// does not notice the end of its input, so a file cut short inside a chunk
+// would have libpng read stale bytes for ever; such a file never reaches it.
+bool wholeChunks(const std::vector<unsigned char>& bytes) {
+    for (size_t pos = 8; pos + 12 <= bytes.size();) {
+        const size_t length = be32(bytes.data() + pos);
+        if (length > bytes.size() - pos - 12) return false;
+        if (std::memcmp(bytes.data() + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + length;
+    }
+    return false;
+}
+
 struct SurfaceFree {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
@@ -249,7 +262,7 @@ PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, in
         }
 #endif
         int w = 0, h = 0;
-        if (!decodeWithSdlImage(bytes, w, h, rgba) || w != width || h != height) {
+        if (!wholeChunks(bytes) || !decodeWithSdlImage(bytes, w, h, rgba) || w != width || h != height) {
             std::vector<uint8_t>().swap(rgba);
             return Outcome::NotAPicture;
         }

@@ -155,6 +155,13 @@ TEST_F(PngDecoderTest, DamagedFilesAndFilesBeyondTheLimitAreRefused) {
     badCrc[good.size() - 20] ^= 1; // in the image data: its chunk's check fails
     std::string badFilter = makePng({"", 10, 4, 6, 5, 1}, 7);
     const std::string shortData = makePng(p, 7, "", 3);
+    // A grey picture (decoded through SDL_image) whose gamma chunk claims more
+    // bytes than the file holds, and an RGBA one without its end chunk.
+    std::string gamma;
+    put32(gamma, 1540);
+    const std::string grey = makePng({"", 37, 21, 0, 0, 1}, 7);
+    const std::string greyCut = grey.substr(0, 33) + gamma + "gAMA" + std::string(40, '\x01');
+    const std::string noEnd = good.substr(0, good.size() - 12);
     struct Case {
         const char* name;
         std::string bytes;
@@ -166,6 +173,8 @@ TEST_F(PngDecoderTest, DamagedFilesAndFilesBeyondTheLimitAreRefused) {
         {"an unknown row filter", badFilter, 4096, PngDecoder::Outcome::NotAPicture},
         {"fewer rows than its header says", shortData, 4096, PngDecoder::Outcome::NotAPicture},
         {"no PNG", "GIF89a and more", 4096, PngDecoder::Outcome::NotAPicture},
+        {"a chunk running past the end of the file", greyCut, 4096, PngDecoder::Outcome::NotAPicture},
+        {"no end chunk", noEnd, 4096, PngDecoder::Outcome::NotAPicture},
         {"one pixel beyond the limit", good, 9, PngDecoder::Outcome::TooLarge},
         {"a header claiming 40000 x 40000", pngHeaderOnly(40000, 40000), 4096, PngDecoder::Outcome::TooLarge},
     };
