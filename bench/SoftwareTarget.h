@@ -2,7 +2,7 @@
 // A surface (960 x 640 unless told) drawn by SDL's software renderer: where
 // the benchmarks draw the running scene's frame, as the headless back end
 // draws a capture.
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/RenderQueue.h"
 

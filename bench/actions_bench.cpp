@@ -2,7 +2,7 @@
 // each bobbing for ever as the game's hint hand and buttons do.
 #include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

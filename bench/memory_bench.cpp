@@ -19,7 +19,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/PicturePrefetcher.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/GameScenes.h"
 #include "game/base/SceneOrder.h"

@@ -17,8 +17,8 @@
 //   BM_CaptureFrame: the headless back end's capture of the same scene at
 //     960 x 640 (draws as before).
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/scene/RenderQueue.h"

@@ -14,7 +14,7 @@
 
 #include "engine/content/PicturePrefetcher.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"

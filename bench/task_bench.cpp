@@ -8,7 +8,7 @@
 // (each one the renderer took in) with the fastest decoder at hand that is
 // not the engine's own: stb_image when it is installed, else SDL_image.
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/RenderQueue.h"

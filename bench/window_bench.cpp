@@ -24,7 +24,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkWorkers.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"

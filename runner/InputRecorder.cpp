@@ -1,6 +1,6 @@
 #include "runner/InputRecorder.h"
 
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 
 #include <cstdio>
 #include <sstream>

@@ -1,7 +1,7 @@
 #include "runner/Monkey.h"
 
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/base/SceneOrder.h"
 #include "runner/HeadlessSession.h"

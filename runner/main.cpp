@@ -14,7 +14,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "game/app/GameApp.h"

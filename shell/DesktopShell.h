@@ -12,7 +12,7 @@
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 #include "game/bridge/MessageTransport.h"
 #include "shell/LinkOpener.h"
 #include "shell/ParentalGate.h"

@@ -9,7 +9,7 @@
 // seconds left and then asks a new question (the shell counts the pauses).
 #include "engine/base/Rect.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 #include "engine/scene/Layer.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "engine/content/PlistParser.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/input/ListenerOrder.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

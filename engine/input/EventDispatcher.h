@@ -10,7 +10,7 @@
 // Listeners may be added or removed (all of them, too) from inside a handler:
 // a removed listener hears nothing more, an added one hears the next event.
 #include "engine/input/EventListener.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 
 #include <memory>
 #include <string>

@@ -7,8 +7,8 @@
 #include "engine/net/NetworkWorkers.h"
 
 #include "engine/net/JobFibers.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 #include <emscripten.h>
 

@@ -1,8 +1,8 @@
 // The desktop's network workers: each job runs on a thread of its own.
 #include "engine/net/NetworkWorkers.h"
 
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 
 #include <curl/curl.h>
 

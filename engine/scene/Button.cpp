@@ -4,7 +4,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/RenderQueue.h"
 
 namespace engine {

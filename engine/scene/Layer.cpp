@@ -1,6 +1,6 @@
 #include "engine/scene/Layer.h"
 
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/RenderQueue.h"
 
 namespace engine {

@@ -2,7 +2,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/MenuItem.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/scene/Scene.h"
 
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/PhysicsWorld.h"
 
 #include <cxxabi.h>

@@ -6,7 +6,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The application object: configures the view and the frame loop, the design
 // area (DesignArea) and the search paths, and runs the first scene.
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 #include "game/base/SceneOrder.h"
 
 #include <optional>

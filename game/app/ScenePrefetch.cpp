@@ -1,7 +1,7 @@
 #include "game/app/ScenePrefetch.h"
 
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/app/ScenePictures.h"
 

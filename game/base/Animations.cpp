@@ -5,7 +5,7 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"

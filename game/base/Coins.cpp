@@ -3,7 +3,7 @@
 #include "engine/action/Actions.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Sprite.h"

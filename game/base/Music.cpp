@@ -2,7 +2,7 @@
 
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioPlayer.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"

@@ -4,7 +4,7 @@
 #include "engine/action/ProgressTo.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"

@@ -1,8 +1,8 @@
 #include "game/base/loadBanner.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
 

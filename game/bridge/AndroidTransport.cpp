@@ -1,8 +1,8 @@
 #include "game/bridge/AndroidTransport.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "game/bridge/NDKHelper.h"
 
 #include <atomic>

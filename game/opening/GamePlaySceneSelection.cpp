@@ -8,7 +8,7 @@
 #include "engine/content/CSLoader.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"

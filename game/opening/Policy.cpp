@@ -1,7 +1,7 @@
 #include "game/opening/Policy.h"
 
 #include "engine/action/Actions.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/content/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "game/base/SceneMaker.h"

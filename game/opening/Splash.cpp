@@ -7,7 +7,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
 #include "game/promo/OpeningFeed.h"

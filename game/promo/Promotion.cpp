@@ -7,7 +7,7 @@
 #include "engine/content/TextureCache.h"
 #include "engine/net/HttpTransfer.h"
 #include "engine/net/Downloader.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/store/UserDefault.h"
 #include "game/bridge/StoredSettings.h"
 

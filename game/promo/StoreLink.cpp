@@ -1,7 +1,7 @@
 #include "game/promo/StoreLink.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 
 namespace {
 const char* const kDetailsPrefix = "market://details?id=";

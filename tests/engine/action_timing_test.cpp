@@ -3,7 +3,7 @@
 #include "engine/action/ActionManager.h"
 #include "engine/action/Actions.h"
 #include "engine/base/Ref.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 

@@ -5,7 +5,7 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/content/FileUtils.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 

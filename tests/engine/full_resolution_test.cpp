@@ -3,8 +3,8 @@
 // scaled or turned from copies made at their size, the border, the clip to
 // the surface and the frame that starts at the last opaque cover.
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/platform/sdl/PictureResampler.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/platform/sdl/SdlWindowRenderer.h"

@@ -7,7 +7,7 @@
 #include "engine/content/CSLoader.h"
 #include "engine/content/Texture2D.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/RenderQueue.h"
 

@@ -7,8 +7,8 @@
 #include "engine/base/AutoreleasePool.h"
 #include "engine/content/FileUtils.h"
 #include "engine/content/SpriteFrameCache.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/scene/Scene.h"
 
 #include <SDL2/SDL.h>

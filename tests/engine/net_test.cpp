@@ -6,7 +6,7 @@
 #include "TraceCapture.h"
 
 #include "engine/base/AutoreleasePool.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 
 #include <gtest/gtest.h>

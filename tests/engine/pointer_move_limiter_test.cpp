@@ -1,6 +1,6 @@
 // The window's pointer moves reach the game at most 60 a second, the latest
 // position of those held back, and never after the finger is lifted.
-#include "engine/platform/PointerMoveLimiter.h"
+#include "engine/input/PointerMoveLimiter.h"
 
 #include <gtest/gtest.h>
 

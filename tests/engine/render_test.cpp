@@ -5,9 +5,9 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/ScreenCapture.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/ScreenCapture.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 #include "engine/scene/Label.h"
@@ -613,8 +613,8 @@ TEST_F(CaptureTest, LabelWithAMissingFontIsEmptyAndLogged) {
 // SDL's queue from frame hooks and timers, as a desktop would send them.
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Application.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 
 #include <SDL2/SDL.h>

@@ -5,7 +5,7 @@
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "runner/HeadlessSession.h"

@@ -4,7 +4,7 @@
 // on the next frame run too. Anything may be written to the error stream;
 // nothing may crash, leak or touch memory it does not own.
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "game/bridge/NDKHelper.h"

@@ -8,7 +8,7 @@
 #include "engine/content/PlistParser.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/RenderQueue.h"
 

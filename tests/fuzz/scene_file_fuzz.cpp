@@ -6,7 +6,7 @@
 #include "engine/base/Ref.h"
 #include "engine/content/CSLoader.h"
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderQueue.h"
 

@@ -2,7 +2,7 @@
 // eye that follows the finger, pulses, shakes and frame animations.
 #include "engine/action/Actions.h"
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"

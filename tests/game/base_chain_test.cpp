@@ -1,7 +1,7 @@
 // The scene base chain: fitting a scene under the banner, the scene switch,
 // the touch gate and the loading overlay shown while an interstitial is asked for.
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystemQuad.h"

@@ -3,8 +3,8 @@
 // and bad incoming text.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"

@@ -1,7 +1,7 @@
 // The coin layer: the stored total and level, the popups' digits and the coin flight.
 #include "TestNames.h"
 
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

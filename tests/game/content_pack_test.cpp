@@ -14,7 +14,7 @@
 #include "engine/content/PlistParser.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystemQuad.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/content/FileUtils.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystemQuad.h"

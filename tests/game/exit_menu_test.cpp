@@ -6,8 +6,8 @@
 #include "TouchCounter.h"
 
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Application.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -1,6 +1,6 @@
 // The garden's own edge cases, played in-process on the shipped content pack.
 #include "engine/action/ActionTimeline.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameScenes.h"

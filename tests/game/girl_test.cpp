@@ -1,7 +1,7 @@
 // The girl: her eyes follow touches above y = 200 and come back on release,
 // and a file without the eye node leaves the eyes alone without failing.
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "game/base/loadAd.h"

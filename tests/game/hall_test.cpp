@@ -1,5 +1,5 @@
 // The hall's own edge cases, played in-process on the shipped content pack.
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/bridge/StoredSettings.h"

@@ -3,7 +3,7 @@
 // and its cycling, the store links and the back key.
 #include "FeedTest.h"
 
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -2,7 +2,7 @@
 // play and send, when they move on, and how the menu answers touches.
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -8,7 +8,7 @@
 #include "TestPaths.h"
 
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

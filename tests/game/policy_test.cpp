@@ -1,7 +1,7 @@
 // The first scene: it resets the stored settings of a launch and moves on to the splash.
 #include "engine/content/FileUtils.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
 #include "game/opening/Policy.h"

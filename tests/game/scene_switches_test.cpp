@@ -7,7 +7,7 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/GameScenes.h"

@@ -1,7 +1,7 @@
 // The level selection on the shipped content pack: the hint hand, when the
 // buttons react, where they lead and what they play.
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"

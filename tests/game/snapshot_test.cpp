@@ -5,7 +5,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/Texture2D.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"

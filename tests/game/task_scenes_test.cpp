@@ -3,7 +3,7 @@
 // loading overlay and asks for an interstitial when it is entered, and places
 // its sound button; once complete, its vanished back and next buttons take no
 // touch. One row per task scene; a scene not built yet is skipped.
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"

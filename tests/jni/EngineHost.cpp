@@ -2,7 +2,7 @@
 // headless on the Java thread that calls it, a frame at a time. It does not
 // name that thread as the engine's: the bridge takes the thread that runs the
 // first frame, as on a phone whose back end names none.
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/base/loadBanner.h"
 #include "runner/HeadlessSession.h"

@@ -3,7 +3,7 @@
 // that is not see-through at that point, from the frame the director would
 // draw now.
 #include "engine/content/Texture2D.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/RenderQueue.h"
 
 #include <cmath>

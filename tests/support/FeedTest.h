@@ -5,7 +5,7 @@
 // frames it needs before the test goes on.
 #include "FeedServer.h"
 
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // A task scene of the game played in-process on the shipped content pack,
 // started past its loading overlay, with the look-ups and counts that its
 // tests share.
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameScenes.h"

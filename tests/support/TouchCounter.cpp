@@ -2,7 +2,7 @@
 
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 
 void addBeganTouchCounter(engine::Node* parent, int& count, BeganTouch answer) {

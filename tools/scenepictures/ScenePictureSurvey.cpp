@@ -2,7 +2,7 @@
 
 #include "engine/content/FileUtils.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "game/app/GameScenes.h"
 #include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"

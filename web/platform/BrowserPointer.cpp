@@ -6,9 +6,9 @@
 // wait). The canvas's pixels become the game's surface's, which the window
 // platform centres in the canvas in the game's shape (or stretches over it);
 // a press on the border around the surface is no touch, as in the window.
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 
 #include <emscripten.h>

@@ -1,8 +1,8 @@
 #include "engine/platform/headless/HeadlessRenderer.h"
 
 #include "engine/base/Log.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include <SDL2/SDL.h>

@@ -2,8 +2,8 @@
 // The headless back end's renderer: draws nothing unless a capture is
 // pending, then renders the frame into a software surface of the view's
 // frame size and saves it as a PNG.
-#include "engine/platform/Renderer.h"
-#include "engine/platform/ScreenCapture.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/ScreenCapture.h"
 
 #include <memory>
 #include <string>

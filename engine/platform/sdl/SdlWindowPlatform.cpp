@@ -4,10 +4,10 @@
 #include "engine/audio/SdlAudioPlayer.h"
 #include "engine/base/Log.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 #include "engine/content/TextureCache.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/platform/sdl/SdlWindowRenderer.h"
 #include "engine/scene/RenderQueue.h"
 

@@ -12,7 +12,7 @@
 // as in a headless run, so a recording lands its events in the same frames.
 #include "engine/base/Rect.h"
 #include "engine/base/Vec2.h"
-#include "engine/platform/PointerMoveLimiter.h"
+#include "engine/input/PointerMoveLimiter.h"
 #include "engine/platform/sdl/WindowRendererChoice.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 #include "engine/platform/sdl/SdlWindowRenderer.h"
 
 #include "engine/base/AffineTransform.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/GLView.h"
+#include "engine/core/Director.h"
+#include "engine/core/GLView.h"
 #include "engine/scene/TransitionFade.h"
 
 #include <SDL2/SDL.h>

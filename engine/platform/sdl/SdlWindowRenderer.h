@@ -4,8 +4,8 @@
 // captures, shows it, and then readies the pictures of a scene that is
 // fading in, in the time the frame leaves.
 #include "engine/base/Rect.h"
-#include "engine/platform/Renderer.h"
-#include "engine/platform/ScreenCapture.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/ScreenCapture.h"
 #include "engine/platform/sdl/SdlRenderer.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Scheduler.h"
 
 #include "engine/action/ActionManager.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>

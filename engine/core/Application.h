@@ -1,7 +1,7 @@
 #pragma once
 // The application object: the game derives from it and the platform calls its
 // hooks (launch finished, background, foreground).
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
-#include "engine/platform/GLView.h"
+#include "engine/core/GLView.h"
 
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/PointerMoveLimiter.h"
+#include "engine/input/PointerMoveLimiter.h"
 
 #include <algorithm>
 

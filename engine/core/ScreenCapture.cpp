@@ -1,11 +1,11 @@
-#include "engine/platform/ScreenCapture.h"
+#include "engine/core/ScreenCapture.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
-#include "engine/platform/Director.h"
-#include "engine/platform/Renderer.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/Director.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scheduler.h"
 
 namespace engine {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/Application.h"
+#include "engine/core/Application.h"
 
 #include "engine/base/Log.h"
 #include "engine/base/Trace.h"

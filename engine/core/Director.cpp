@@ -1,4 +1,4 @@
-#include "engine/platform/Director.h"
+#include "engine/core/Director.h"
 
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
@@ -7,9 +7,9 @@
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
 #include "engine/input/EventDispatcher.h"
-#include "engine/platform/GLView.h"
-#include "engine/platform/Renderer.h"
-#include "engine/platform/Scheduler.h"
+#include "engine/core/GLView.h"
+#include "engine/core/Renderer.h"
+#include "engine/core/Scheduler.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
