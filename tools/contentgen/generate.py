@@ -16,7 +16,9 @@ import io
 import json
 import os
 import shutil
+import subprocess
 import sys
+import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -170,7 +172,27 @@ class Texts:
 def png_bytes(img):
     buf = io.BytesIO()
     img.save(buf, format="PNG", optimize=True)
-    return buf.getvalue()
+    return recompressed(buf.getvalue())
+
+
+# optipng's options for the pack: no bit depth, colour type or palette
+# reduction (8-bit RGBA stays on the engine's fast decoding path), no
+# metadata. The same as tools/recompress-pack.sh, so a generated picture is
+# byte for byte what recompressing the old one gives.
+OPTIPNG = ["optipng", "-quiet", "-o2", "-nb", "-nc", "-np", "-strip", "all"]
+
+
+def recompressed(data):
+    """The same pixels in optipng's smallest file (decoded about twice as fast)."""
+    if not shutil.which("optipng"):
+        raise SystemExit("generate: needs optipng (scripts/install-deps.sh --content)")
+    with tempfile.TemporaryDirectory() as tmp:
+        path = os.path.join(tmp, "picture.png")
+        with open(path, "wb") as f:
+            f.write(data)
+        subprocess.run(OPTIPNG + [path], check=True)
+        with open(path, "rb") as f:
+            return f.read()
 
 
 def build_texture(m, entry):
