@@ -26,11 +26,10 @@ Scene* buildScene(int count, bool eased) {
         n->setPosition(float(i % 960), float(i % 640));
         scene->addChild(n);
         MoveBy* there = MoveBy::create(0.5f + float(i % 7) * 0.1f, Vec2(0, -15));
-        Sequence* pass = Sequence::create({there, there->reverse(), DelayTime::create(0.2f),
-                                           CallFunc::create([] {}), ScaleTo::create(0.3f, 1.1f),
-                                           ScaleTo::create(0.3f, 1.0f)});
-        n->runAction(RepeatForever::create(eased ? static_cast<ActionInterval*>(EaseExponentialInOut::create(pass))
-                                                 : pass));
+        Sequence* pass = Sequence::create({there, there->reverse(), DelayTime::create(0.2f), CallFunc::create([] {}),
+                                           ScaleTo::create(0.3f, 1.1f), ScaleTo::create(0.3f, 1.0f)});
+        n->runAction(
+            RepeatForever::create(eased ? static_cast<ActionInterval*>(EaseExponentialInOut::create(pass)) : pass));
     }
     return scene;
 }
@@ -40,7 +39,8 @@ void ActionFrame(benchmark::State& state) {
     const bool eased = state.range(1) != 0;
     buildScene(count, eased);
     ActionManager* manager = Director::getInstance()->getActionManager();
-    for (auto _ : state) manager->update(float(kFrame));
+    for (auto _ : state)
+        manager->update(float(kFrame));
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["actions"] = double(manager->totalActions());
     Director::destroyInstance();
@@ -50,7 +50,8 @@ BENCHMARK(ActionFrame)->Args({1000, 0})->Args({10000, 0})->Args({10000, 1})->Uni
 // The same through the director's whole frame (queued work, actions, drain; no drawing).
 void DirectorFrame(benchmark::State& state) {
     buildScene(int(state.range(0)), false);
-    for (auto _ : state) Director::getInstance()->mainLoop(kFrame);
+    for (auto _ : state)
+        Director::getInstance()->mainLoop(kFrame);
     Director::destroyInstance();
 }
 BENCHMARK(DirectorFrame)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -67,7 +68,8 @@ void ShortLivedActions(benchmark::State& state) {
         nodes.push_back(n);
     }
     for (auto _ : state) {
-        for (Node* n : nodes) n->runAction(Sequence::create({ScaleTo::create(0, 1.1f), CallFunc::create([] {})}));
+        for (Node* n : nodes)
+            n->runAction(Sequence::create({ScaleTo::create(0, 1.1f), CallFunc::create([] {})}));
         Director::getInstance()->mainLoop(kFrame);
     }
     state.SetItemsProcessed(state.iterations() * count);

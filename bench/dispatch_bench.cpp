@@ -12,9 +12,9 @@
 // dispatcher's own cost.
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/core/Director.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 
@@ -85,7 +85,8 @@ private:
 
 void TouchReachesEveryListener(benchmark::State& state) {
     Field field(int(state.range(0)));
-    for (auto _ : state) field.tap(field.back());
+    for (auto _ : state)
+        field.tap(field.back());
     if (field.ended() != long(state.iterations())) state.SkipWithError("the back-most node did not get its touch");
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -93,7 +94,8 @@ BENCHMARK(TouchReachesEveryListener)->Arg(10)->Arg(100)->Arg(1000);
 
 void TouchClaimedAtFront(benchmark::State& state) {
     Field field(int(state.range(0)));
-    for (auto _ : state) field.tap(field.front());
+    for (auto _ : state)
+        field.tap(field.front());
     if (field.ended() != long(state.iterations())) state.SkipWithError("the front-most node did not get its touch");
 }
 BENCHMARK(TouchClaimedAtFront)->Arg(10)->Arg(100)->Arg(1000);
@@ -111,7 +113,8 @@ BENCHMARK(TouchAfterTreeChange)->Arg(10)->Arg(100)->Arg(1000);
 
 void TouchWithHitTests(benchmark::State& state) {
     Field field(int(state.range(0)), true);
-    for (auto _ : state) field.tap(field.back());
+    for (auto _ : state)
+        field.tap(field.back());
     if (field.ended() != long(state.iterations())) state.SkipWithError("the back-most node did not get its touch");
 }
 BENCHMARK(TouchWithHitTests)->Arg(1000);

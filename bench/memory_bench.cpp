@@ -15,6 +15,10 @@
 // shown; their peaks are set beside the same runs with good pictures.
 #include "SoftwareTarget.h"
 
+#include "FeedServer.h"
+#include "PngBytes.h"
+#include "ProcessRun.h"
+#include "SceneRound.h"
 #include "engine/base/MemoryTuning.h"
 #include "engine/content/FileUtils.h"
 #include "engine/content/PicturePrefetcher.h"
@@ -22,15 +26,11 @@
 #include "engine/core/Director.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/GameScenes.h"
-#include "game/base/SceneOrder.h"
 #include "game/app/ScenePictures.h"
 #include "game/app/ScenePrefetch.h"
+#include "game/base/SceneOrder.h"
 #include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
-#include "FeedServer.h"
-#include "PngBytes.h"
-#include "ProcessRun.h"
-#include "SceneRound.h"
 
 #include <benchmark/benchmark.h>
 
@@ -103,7 +103,8 @@ void HundredSwitches(benchmark::State& state, int width, int height) {
                 Director::getInstance()->replaceScene(TransitionFade::create(0.5f, SceneOrder::create(to)));
                 frames(30); // the fade and half a second of the new scene
                 const SceneId shown = to == SceneId::Policy ? SceneId::Splash : to; // it moves on by itself
-                for (int i = 0; i < 90 && session.runningSceneName() != SceneOrder::className(shown); ++i) frames(1);
+                for (int i = 0; i < 90 && session.runningSceneName() != SceneOrder::className(shown); ++i)
+                    frames(1);
                 if (session.runningSceneName() != SceneOrder::className(shown)) {
                     state.SkipWithError("a scene did not come in");
                     return;
@@ -141,7 +142,7 @@ double programPeakMb(benchmark::State& state, const fs::path& dir, const std::st
     std::ofstream(scriptFile) << script;
     fs::remove_all(dir / "data");
     std::vector<std::string> args = {LUSTRAFEL_BINARY, "--headless", "--data-dir", (dir / "data").string(),
-                                     "--script", scriptFile, "--trace", (dir / "run.trace").string()};
+                                     "--script",       scriptFile,   "--trace",    (dir / "run.trace").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     const ProcessRun run = runProcess(args, (dir / "run.log").string());
     if (run.status != 0) {
@@ -152,7 +153,8 @@ double programPeakMb(benchmark::State& state, const fs::path& dir, const std::st
 }
 
 fs::path scratch(const char* name) {
-    const fs::path dir = fs::temp_directory_path() / ("lustrafel-" + std::string(name) + "-" + std::to_string(getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("lustrafel-" + std::string(name) + "-" + std::to_string(getpid()));
     fs::create_directories(dir);
     return dir;
 }
@@ -165,7 +167,8 @@ void OpeningAgainstTheServer(benchmark::State& state, Pictures pictures) {
     FeedServer server;
     server.serveGoodFeed();
     if (pictures != Pictures::Good)
-        for (const char* path : {"/img/exit.png", "/img/thumb.png", "/img/ad.png"}) server.set(path, bombBytes(pictures));
+        for (const char* path : {"/img/exit.png", "/img/thumb.png", "/img/ad.png"})
+            server.set(path, bombBytes(pictures));
     double peak = 0;
     for (auto _ : state)
         peak = std::max(peak, programPeakMb(state, dir, kOpening, {"--promo-server", server.base()}));
@@ -187,8 +190,12 @@ void HallOfThePack(benchmark::State& state, Pictures pictures) {
 }
 
 BENCHMARK_CAPTURE(OpeningAgainstTheServer, good_pictures, Pictures::Good)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpeningAgainstTheServer, header_bombs, Pictures::HeaderBomb)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(OpeningAgainstTheServer, real_bombs, Pictures::RealBomb)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpeningAgainstTheServer, header_bombs, Pictures::HeaderBomb)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpeningAgainstTheServer, real_bombs, Pictures::RealBomb)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HallOfThePack, good_pack, Pictures::Good)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HallOfThePack, header_bomb, Pictures::HeaderBomb)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(HallOfThePack, real_bomb, Pictures::RealBomb)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -110,7 +110,8 @@ struct Pictures {
         add(roomPixels(), kW, kH);
         add(stripPixels(), kW, kStripHeight);
         const uint8_t colours[4][3] = {{250, 80, 80}, {80, 250, 80}, {80, 80, 250}, {250, 250, 80}};
-        for (const auto& c : colours) add(discPixels(kSpriteSize, c[0], c[1], c[2]), kSpriteSize, kSpriteSize);
+        for (const auto& c : colours)
+            add(discPixels(kSpriteSize, c[0], c[1], c[2]), kSpriteSize, kSpriteSize);
         add(discPixels(kButtonSize, 255, 160, 60), kButtonSize, kButtonSize);
         add(discPixels(kSparkSize, 255, 200, 120), kSparkSize, kSparkSize);
         items.push_back({0, kW / 2.0f, kH / 2.0f, kW, kH, 0, SDL_BLENDMODE_NONE});
@@ -119,9 +120,11 @@ struct Pictures {
         for (int i = 0; i < kSprites; ++i)
             items.push_back({3 + i % 4, 70 + float(i % 10) * 91, 90 + float(i / 10) * 140, kSpriteSize, kSpriteSize,
                              i % 2 ? float(15 + 7 * i) : 0.0f});
-        for (int i = 0; i < kButtons; ++i) items.push_back({7, 90 + float(i) * 156, 580, kButtonSize, kButtonSize, 0});
+        for (int i = 0; i < kButtons; ++i)
+            items.push_back({7, 90 + float(i) * 156, 580, kButtonSize, kButtonSize, 0});
         for (int i = 0; i < kSparks; ++i)
-            items.push_back({8, 100 + float(i) * 40, 320 + 60 * std::sin(float(i)), kSparkSize, kSparkSize, 0, SDL_BLENDMODE_ADD});
+            items.push_back(
+                {8, 100 + float(i) * 40, 320 + 60 * std::sin(float(i)), kSparkSize, kSparkSize, 0, SDL_BLENDMODE_ADD});
     }
     void add(Pixels p, int w, int h) {
         pixels.push_back(std::move(p));
@@ -131,7 +134,8 @@ struct Pictures {
     // Screens of pixels a frame covers.
     double screens() const {
         double area = 0;
-        for (const Item& i : items) area += double(i.size) * i.height;
+        for (const Item& i : items)
+            area += double(i.size) * i.height;
         return area / (double(kW) * kH);
     }
 };
@@ -149,7 +153,8 @@ struct SurfaceFree {
 class OurFrame {
 public:
     OurFrame(int w, int h, bool fullResolution)
-        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, fullResolution ? kWindowFormat : Uint32(SDL_PIXELFORMAT_ARGB8888))),
+        : surface_(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32,
+                                                  fullResolution ? kWindowFormat : Uint32(SDL_PIXELFORMAT_ARGB8888))),
           area_(fullResolution ? SdlWindowPlatform::surfaceFor(Size(float(w), float(h)), Size(kW, kH), false)
                                : Rect(0, 0, float(w), float(h))) {
         renderer_ = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(surface_.get()));
@@ -174,7 +179,8 @@ public:
         }
         d->runWithScene(scene_.get());
         d->mainLoop(0); // enters the scene (no renderer is set: nothing drawn)
-        for (int i = 0; i < 4; ++i) draw(); // uploads, then makes the copies
+        for (int i = 0; i < 4; ++i)
+            draw(); // uploads, then makes the copies
     }
     ~OurFrame() {
         scene_ = nullptr;
@@ -207,13 +213,14 @@ public:
         renderer_ = SDL_CreateSoftwareRenderer(surface_.get());
         const Pictures& p = pictures();
         std::vector<SDL_Texture*> sources;
-        for (size_t i = 0; i < p.pixels.size(); ++i) sources.push_back(upload(p.pixels[i], p.widths[i], p.heights[i]));
+        for (size_t i = 0; i < p.pixels.size(); ++i)
+            sources.push_back(upload(p.pixels[i], p.widths[i], p.heights[i]));
         const float k = area_.size.width / kW;
         for (const Item& item : p.items) {
             Drawn d;
             d.dst = {int(std::lround(area_.origin.x + k * (item.x - item.size / 2))),
-                     int(std::lround(area_.origin.y + k * (kH - item.y - item.height / 2))), int(std::lround(k * item.size)),
-                     int(std::lround(k * item.height))};
+                     int(std::lround(area_.origin.y + k * (kH - item.y - item.height / 2))),
+                     int(std::lround(k * item.size)), int(std::lround(k * item.height))};
             d.texture = scaled(sources[size_t(item.picture)], d.dst.w, d.dst.h);
             d.rotation = item.rotation;
             d.blend = item.blend;
@@ -221,7 +228,8 @@ public:
             SDL_SetTextureBlendMode(d.texture, d.blend);
             drawn_.push_back(d);
         }
-        for (SDL_Texture* t : sources) SDL_DestroyTexture(t);
+        for (SDL_Texture* t : sources)
+            SDL_DestroyTexture(t);
     }
     ~StrongestSdlFrame() { SDL_DestroyRenderer(renderer_); }
     void draw() {
@@ -250,7 +258,8 @@ private:
     SDL_Texture* upload(const Pixels& rgba, int w, int h) {
         SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         Pixels argb(rgba.size());
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(),
+                          w * 4);
         SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
         return t;
     }
@@ -321,11 +330,16 @@ void BM_OursAgainstStrongest(benchmark::State& state) {
     state.counters["copies_made_ahead"] = ours.stats().madeCopies;
     state.counters["triangles"] = ours.stats().triangleQuads;
 }
-BENCHMARK(BM_OursAgainstStrongest)->Args({960, 640})->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OursAgainstStrongest)
+    ->Args({960, 640})
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_CaptureFrame(benchmark::State& state) {
     OurFrame capture(kW, kH, false);
-    for (auto _ : state) capture.draw();
+    for (auto _ : state)
+        capture.draw();
     state.counters["screens"] = pictures().screens();
 }
 BENCHMARK(BM_CaptureFrame)->Unit(benchmark::kMillisecond);

@@ -38,9 +38,9 @@ namespace {
 
 // Where the player goes once the main menu shows.
 const SceneId kPath[] = {
-    SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,   SceneId::GamePlaySceneTable,
+    SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,       SceneId::GamePlaySceneTable,
     SceneId::GamePlaySceneWall,      SceneId::GamePlaySceneTableClean, SceneId::GamePlaySceneGarden,
-    SceneId::GamePlaySceneDressUp,   SceneId::GamePlaySceneSnapShot, SceneId::MainMenu,
+    SceneId::GamePlaySceneDressUp,   SceneId::GamePlaySceneSnapShot,   SceneId::MainMenu,
 };
 constexpr float kFade = 0.5f;
 constexpr int kFramesAfter = 15; // half a second of the new scene
@@ -68,7 +68,8 @@ public:
         if (before) before();
         session_.frames(1);
         target_.draw();
-        const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+        const double wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
         const double cpuMs = 1000 * (threadCpuSeconds() - cpu0);
         observe(wallMs, cpuMs);
     }
@@ -128,9 +129,11 @@ void WholeGameSwitches(benchmark::State& state, bool prefetched) {
         }
         for (SceneId to : kPath) {
             // The player's time in the scene: the workers finish meanwhile.
-            for (int i = 0; i < 30; ++i) watch.frame();
+            for (int i = 0; i < 30; ++i)
+                watch.frame();
             if (prefetcher) prefetcher->waitUntilIdle();
-            watch.frame([to] { Director::getInstance()->replaceScene(TransitionFade::create(kFade, SceneOrder::create(to))); });
+            watch.frame(
+                [to] { Director::getInstance()->replaceScene(TransitionFade::create(kFade, SceneOrder::create(to))); });
             if (!watch.settleOn(SceneOrder::className(to))) {
                 state.SkipWithError("a scene did not show");
                 return;

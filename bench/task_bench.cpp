@@ -118,7 +118,6 @@ std::unique_ptr<HeadlessSession> startSession(benchmark::State& state, const Tas
     return nullptr;
 }
 
-
 void BuildEnterFirstFrame(benchmark::State& state, TaskBenchRow row) {
     double sceneCpu = 0, workerCpu = 0, referenceCpu = 0;
     size_t files = 0, bytes = 0;
@@ -141,7 +140,8 @@ void BuildEnterFirstFrame(benchmark::State& state, TaskBenchRow row) {
         files = drawn.size();
         bytes = 0;
         const double decode0 = threadCpuSeconds();
-        for (const std::string& path : drawn) bytes += referenceDecode(path);
+        for (const std::string& path : drawn)
+            bytes += referenceDecode(path);
         referenceCpu += threadCpuSeconds() - decode0;
         session.reset();
         state.ResumeTiming();

@@ -44,9 +44,9 @@ void WholeGameProcess(benchmark::State& state, const char* window) {
                                            script, "--trace", trace, "--window", window},
                                           (dir / "run.log").string());
         if (run.status != 0) {
-            state.SkipWithError(("the run ended with status " + std::to_string(run.status) + ", see " +
-                                 (dir / "run.log").string())
-                                    .c_str());
+            state.SkipWithError(
+                ("the run ended with status " + std::to_string(run.status) + ", see " + (dir / "run.log").string())
+                    .c_str());
             return;
         }
         gameSeconds = lastEventTime(trace);
@@ -64,6 +64,9 @@ void WholeGameProcess(benchmark::State& state, const char* window) {
 }
 
 BENCHMARK_CAPTURE(WholeGameProcess, 960x640, "960x640")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeGameProcess, 1920x1080, "1920x1080")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(WholeGameProcess, 1920x1080, "1920x1080")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

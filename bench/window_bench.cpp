@@ -22,9 +22,9 @@
 //                        machine is.
 // Needs Xvfb; skipped without it.
 #include "engine/content/FileUtils.h"
+#include "engine/core/Director.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkWorkers.h"
-#include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -56,14 +56,14 @@ using namespace engine;
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
-constexpr double kHallSettleSeconds = 8;  // the task's loading card has closed
+constexpr double kHallSettleSeconds = 8; // the task's loading card has closed
 constexpr double kHallSeconds = 10;
 constexpr float kFade = 0.5f;
-constexpr double kSceneSeconds = 1.5;     // time in each scene before the next switch
-constexpr double kAfterSeconds = 0.5;     // the new scene's first half second
+constexpr double kSceneSeconds = 1.5; // time in each scene before the next switch
+constexpr double kAfterSeconds = 0.5; // the new scene's first half second
 
 const SceneId kPath[] = {
-    SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,      SceneId::GamePlaySceneTable,
+    SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,       SceneId::GamePlaySceneTable,
     SceneId::GamePlaySceneWall,      SceneId::GamePlaySceneTableClean, SceneId::GamePlaySceneGarden,
     SceneId::GamePlaySceneDressUp,   SceneId::GamePlaySceneSnapShot,   SceneId::MainMenu,
 };
@@ -104,7 +104,8 @@ public:
         for (int n = 91; n < 120 && pid_ <= 0; ++n) {
             const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
             if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            const std::string name = ":" + std::to_string(n), screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
+            const std::string name = ":" + std::to_string(n),
+                              screen = std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24";
             pid_ = fork();
             if (pid_ == 0) {
                 const int null = ::open("/dev/null", O_WRONLY);
@@ -113,7 +114,8 @@ public:
                 execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr);
                 _exit(127);
             }
-            for (int i = 0; i < 100 && !fs::exists(socket); ++i) usleep(50000);
+            for (int i = 0; i < 100 && !fs::exists(socket); ++i)
+                usleep(50000);
             if (!fs::exists(socket)) {
                 stop();
                 continue;
@@ -180,7 +182,8 @@ std::map<std::string, double> inChild(const std::string& renderer, const std::st
         HttpClient::instance().shutdown();
         NetworkWorkers::instance().shutdown();
         std::string out;
-        for (const auto& [k, v] : results) out += k + "=" + std::to_string(v) + "\n";
+        for (const auto& [k, v] : results)
+            out += k + "=" + std::to_string(v) + "\n";
         if (write(fds[1], out.data(), out.size()) < 0) _exit(1);
         std::error_code ec;
         fs::remove_all(data, ec);
@@ -189,7 +192,8 @@ std::map<std::string, double> inChild(const std::string& renderer, const std::st
     close(fds[1]);
     std::string text;
     char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        text.append(buf, size_t(n));
     close(fds[0]);
     waitpid(child, nullptr, 0);
     std::map<std::string, double> results;
@@ -251,7 +255,8 @@ void Hall(benchmark::State& state, const std::string& renderer) {
             state.SkipWithError("the window run failed");
             return;
         }
-        for (const auto& [k, v] : results) state.counters[k] = v;
+        for (const auto& [k, v] : results)
+            state.counters[k] = v;
     }
 }
 
@@ -260,7 +265,7 @@ void Switches(benchmark::State& state, const std::string& renderer) {
     for (auto _ : state) {
         auto results = inChild(renderer, "", [](WindowOptions& o, std::map<std::string, double>& r) {
             struct Watch {
-                size_t next = 0;      // the path's next scene
+                size_t next = 0; // the path's next scene
                 double lastShown = 0, settledAt = 0, since = 0, longest = 0;
                 double frameStart = 0, frameCpuStart = 0, build = 0, longestFrame = 0, longestFrameCpu = 0;
                 bool switching = false;
@@ -317,14 +322,15 @@ void Switches(benchmark::State& state, const std::string& renderer) {
             state.SkipWithError("the window run failed");
             return;
         }
-        for (const auto& [k, v] : results) state.counters[k] = v;
+        for (const auto& [k, v] : results)
+            state.counters[k] = v;
     }
 }
 
-BENCHMARK_CAPTURE(Hall, auto, std::string("auto"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Hall, auto, std::string("auto")) -> Iterations(1) -> Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Hall, forced, std::string("forced"))->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Hall, opengl, std::string("opengl"))->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK_CAPTURE(Switches, auto, std::string("auto"))->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(Switches, auto, std::string("auto")) -> Iterations(1) -> Unit(benchmark::kSecond);
 BENCHMARK_CAPTURE(Switches, opengl, std::string("opengl"))->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -179,35 +179,73 @@ bool CommandLine::parse(const std::vector<std::string>& args, std::string& error
             return true;
         };
 
-        if (flag == "--headless") { if (!noValue()) return false; headless = true; }
-        else if (flag == "--strict-assets") { if (!noValue()) return false; strictAssets = true; }
-        else if (flag == "--ads") { if (!noValue()) return false; ads = true; }
-        else if (flag == "--answer-interstitial") { if (!noValue()) return false; answerInterstitial = true; }
+        if (flag == "--headless") {
+            if (!noValue()) return false;
+            headless = true;
+        } else if (flag == "--strict-assets") {
+            if (!noValue()) return false;
+            strictAssets = true;
+        } else if (flag == "--ads") {
+            if (!noValue()) return false;
+            ads = true;
+        } else if (flag == "--answer-interstitial") {
+            if (!noValue()) return false;
+            answerInterstitial = true;
+        }
         // Adverts are off by default; the old flag stays accepted (the menu entry uses it).
-        else if (flag == "--no-ads") { if (!noValue()) return false; ads = false; }
-        else if (flag == "--fullscreen") { if (!noValue()) return false; fullscreen = true; }
-        else if (flag == "--stretch") { if (!noValue()) return false; stretch = true; }
-        else if (flag == "--mute") { if (!noValue()) return false; mute = true; }
-        else if (flag == "--verbose") { if (!noValue()) return false; verbose = true; }
-        else if (flag == "--help" || flag == "-h") { if (!noValue()) return false; help = true; }
-        else if (flag == "--version") { if (!noValue()) return false; version = true; }
-        else if (flag == "--script") { if (!takeValue()) return false; script = value; }
-        else if (flag == "--trace") { if (!takeValue()) return false; trace = value; }
-        else if (flag == "--record") { if (!takeValue()) return false; record = value; }
-        else if (flag == "--data-dir") { if (!takeValue()) return false; dataDir = value; }
-        else if (flag == "--assets") { if (!takeValue()) return false; assetsDir = value; }
-        else if (flag == "--start") { if (!takeValue()) return false; startScene = value; }
-        else if (flag == "--promo-server") { if (!takeValue()) return false; promoServer = value; }
-        else if (flag == "--privacy-page") { if (!takeValue()) return false; privacyPage = value; }
-        else if (flag == "--renderer") {
+        else if (flag == "--no-ads") {
+            if (!noValue()) return false;
+            ads = false;
+        } else if (flag == "--fullscreen") {
+            if (!noValue()) return false;
+            fullscreen = true;
+        } else if (flag == "--stretch") {
+            if (!noValue()) return false;
+            stretch = true;
+        } else if (flag == "--mute") {
+            if (!noValue()) return false;
+            mute = true;
+        } else if (flag == "--verbose") {
+            if (!noValue()) return false;
+            verbose = true;
+        } else if (flag == "--help" || flag == "-h") {
+            if (!noValue()) return false;
+            help = true;
+        } else if (flag == "--version") {
+            if (!noValue()) return false;
+            version = true;
+        } else if (flag == "--script") {
+            if (!takeValue()) return false;
+            script = value;
+        } else if (flag == "--trace") {
+            if (!takeValue()) return false;
+            trace = value;
+        } else if (flag == "--record") {
+            if (!takeValue()) return false;
+            record = value;
+        } else if (flag == "--data-dir") {
+            if (!takeValue()) return false;
+            dataDir = value;
+        } else if (flag == "--assets") {
+            if (!takeValue()) return false;
+            assetsDir = value;
+        } else if (flag == "--start") {
+            if (!takeValue()) return false;
+            startScene = value;
+        } else if (flag == "--promo-server") {
+            if (!takeValue()) return false;
+            promoServer = value;
+        } else if (flag == "--privacy-page") {
+            if (!takeValue()) return false;
+            privacyPage = value;
+        } else if (flag == "--renderer") {
             if (!takeValue()) return false;
             if (value != "auto" && value != "opengl" && value != "software") {
                 error = "--renderer needs auto, opengl or software";
                 return false;
             }
             renderer = value;
-        }
-        else if (flag == "--seed") {
+        } else if (flag == "--seed") {
             if (!takeValue()) return false;
             unsigned long long n = 0;
             if (!parseUnsigned(value, 0xffffffffULL, n)) {

@@ -18,17 +18,17 @@ struct CommandLine {
     std::string promoServer;
     std::string privacyPage; // --privacy-page: what the privacy link opens with no promotion server
     bool strictAssets = false;
-    bool ads = false;      // windowed runs: the shell shows its advert placeholders (--ads)
+    bool ads = false;                // windowed runs: the shell shows its advert placeholders (--ads)
     bool answerInterstitial = false; // headless runs: the interstitial is reported closed at once
-    std::string record;    // windowed runs: the player's input is written here as a headless script
-    double monkey = 0;     // headless random play for this many game seconds (0: none)
-    double quitAfter = 0;  // windowed runs: close after this many seconds (0: never)
-    unsigned maxFrames = 0; // windowed runs: close after this many frames (0: never)
+    std::string record;              // windowed runs: the player's input is written here as a headless script
+    double monkey = 0;               // headless random play for this many game seconds (0: none)
+    double quitAfter = 0;            // windowed runs: close after this many seconds (0: never)
+    unsigned maxFrames = 0;          // windowed runs: close after this many frames (0: never)
     bool fullscreen = false;
-    bool stretch = false;  // windowed runs: the game fills the window whatever its shape
+    bool stretch = false;          // windowed runs: the game fills the window whatever its shape
     std::string renderer = "auto"; // windowed runs: auto, opengl or software
-    bool mute = false;     // windowed runs without an audio device
-    bool verbose = false;  // windowed runs: every log line on standard error, not only warnings and errors
+    bool mute = false;             // windowed runs without an audio device
+    bool verbose = false;          // windowed runs: every log line on standard error, not only warnings and errors
     bool help = false;
     bool version = false;
 

@@ -12,7 +12,8 @@ std::string DataFolder::prepare(const std::string& dir) {
     fs::path abs = fs::absolute(fs::path(dir), ec);
     if (ec) abs = fs::path(dir);
     std::string folder = abs.lexically_normal().string();
-    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
     fs::create_directories(folder, ec);
     engine::FileUtils::removeStaleTemporariesIn(folder);
     engine::Downloader::removeLeftoverPartials(folder);

@@ -3,22 +3,22 @@
 #include "runner/DataFolder.h"
 
 #include "engine/audio/AudioPlayer.h"
+#include "engine/audio/RecordingAudioPlayer.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Trace.h"
 #include "engine/content/FileUtils.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/Device.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/audio/RecordingAudioPlayer.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkWorkers.h"
 #include "engine/platform/headless/HeadlessRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameApp.h"
 #include "game/base/DesignArea.h"
@@ -61,7 +61,8 @@ std::string makeTempDir() {
 
 HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
 
-HeadlessSession::HeadlessSession(Options options) : options_(std::move(options)), backends_(std::make_unique<Backends>()) {
+HeadlessSession::HeadlessSession(Options options)
+    : options_(std::move(options)), backends_(std::make_unique<Backends>()) {
     Director::destroyInstance();
     traceOpen_ = trace_.open(options_.traceTarget);
     trace_.keepInMemory(options_.keepTrace);
@@ -79,7 +80,8 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     files.setAssetsRoot(options_.assetsDir.empty() ? defaultAssets() : options_.assetsDir);
     files.resetSearchPaths();
     if (options_.gameSearchPaths)
-        for (const char* path : GameApp::kSearchPaths) files.addSearchPath(path);
+        for (const char* path : GameApp::kSearchPaths)
+            files.addSearchPath(path);
     files.setWritablePath(dataDir_);
     files.setMissingFileHandler([this](const std::string& name) {
         if (!options_.strictAssets || missingAsset_) return;
@@ -94,7 +96,8 @@ HeadlessSession::HeadlessSession(Options options) : options_(std::move(options))
     AudioPlayer::install(std::make_unique<RecordingAudioPlayer>());
 
     Director* d = Director::getInstance();
-    d->setOpenGLView(std::make_unique<GLView>(GameApp::kViewName, Size(float(options_.windowWidth), float(options_.windowHeight))));
+    d->setOpenGLView(
+        std::make_unique<GLView>(GameApp::kViewName, Size(float(options_.windowWidth), float(options_.windowHeight))));
     d->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight, ResolutionPolicy::ExactFit);
     d->setAnimationInterval(1.0 / 30);
     d->setRenderer(&backends_->renderer);
@@ -151,7 +154,8 @@ void HeadlessSession::stepFrame() {
 }
 
 void HeadlessSession::frames(int n) {
-    for (int i = 0; i < n && !missingAsset_; ++i) stepFrame();
+    for (int i = 0; i < n && !missingAsset_; ++i)
+        stepFrame();
 }
 
 void HeadlessSession::wait(double seconds) {
@@ -191,11 +195,16 @@ void HeadlessSession::drag(Vec2 from, Vec2 to, int steps) {
 
 void HeadlessSession::key(const std::string& name) {
     EventKeyboard::KeyCode code = EventKeyboard::KeyCode::KEY_OTHER;
-    if (name == "back" || name == "escape") code = EventKeyboard::KeyCode::KEY_BACK;
-    else if (name == "backspace") code = EventKeyboard::KeyCode::KEY_BACKSPACE;
-    else if (name == "enter" || name == "return") code = EventKeyboard::KeyCode::KEY_ENTER;
-    else if (name == "space") code = EventKeyboard::KeyCode::KEY_SPACE;
-    else if (name == "f11") code = EventKeyboard::KeyCode::KEY_F11;
+    if (name == "back" || name == "escape")
+        code = EventKeyboard::KeyCode::KEY_BACK;
+    else if (name == "backspace")
+        code = EventKeyboard::KeyCode::KEY_BACKSPACE;
+    else if (name == "enter" || name == "return")
+        code = EventKeyboard::KeyCode::KEY_ENTER;
+    else if (name == "space")
+        code = EventKeyboard::KeyCode::KEY_SPACE;
+    else if (name == "f11")
+        code = EventKeyboard::KeyCode::KEY_F11;
     EventDispatcher* events = Director::getInstance()->getEventDispatcher();
     events->dispatchKey(code, true);
     events->dispatchKey(code, false);
@@ -215,18 +224,20 @@ void HeadlessSession::tilt(double x, double y, double z) {
     Director::getInstance()->getEventDispatcher()->dispatchAcceleration(a);
 }
 
-void HeadlessSession::platformMessage(const std::string& text) {
-    CPPNativeCallHandler(text.c_str());
-}
+void HeadlessSession::platformMessage(const std::string& text) { CPPNativeCallHandler(text.c_str()); }
 
 void HeadlessSession::background() {
-    if (app_) app_->applicationDidEnterBackground();
-    else Director::getInstance()->stopAnimation();
+    if (app_)
+        app_->applicationDidEnterBackground();
+    else
+        Director::getInstance()->stopAnimation();
 }
 
 void HeadlessSession::foreground() {
-    if (app_) app_->applicationWillEnterForeground();
-    else Director::getInstance()->startAnimation();
+    if (app_)
+        app_->applicationWillEnterForeground();
+    else
+        Director::getInstance()->startAnimation();
 }
 
 std::string HeadlessSession::runningSceneName() const {
@@ -255,13 +266,15 @@ std::string HeadlessSession::describeTree(const Node* root) {
     std::ostringstream out;
     auto walk = [&](auto&& self, const Node* n, int depth) -> void {
         out << std::string(size_t(depth) * 2, ' ') << (n->getName().empty() ? "-" : n->getName());
-        if (auto* s = dynamic_cast<const Sprite*>(n); s && !s->getFileName().empty()) out << " tex=" << s->getFileName();
+        if (auto* s = dynamic_cast<const Sprite*>(n); s && !s->getFileName().empty())
+            out << " tex=" << s->getFileName();
         char buf[160];
         std::snprintf(buf, sizeof buf, " pos=%g,%g z=%d opacity=%d visible=%d scale=%g,%g", n->getPositionX(),
                       n->getPositionY(), n->getLocalZOrder(), int(n->getOpacity()), n->isVisible() ? 1 : 0,
                       n->getScaleX(), n->getScaleY());
         out << buf << '\n';
-        for (const Node* c : n->getChildren()) self(self, c, depth + 1);
+        for (const Node* c : n->getChildren())
+            self(self, c, depth + 1);
     };
     if (root) walk(walk, root, 0);
     return out.str();
@@ -269,7 +282,8 @@ std::string HeadlessSession::describeTree(const Node* root) {
 
 void HeadlessSession::dump() {
     std::istringstream lines(describeTree(Director::getInstance()->getRunningScene()));
-    for (std::string line; std::getline(lines, line);) Trace::event("dump", line);
+    for (std::string line; std::getline(lines, line);)
+        Trace::event("dump", line);
 }
 
 std::vector<std::string> HeadlessSession::events(const std::string& kind) const {

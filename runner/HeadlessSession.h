@@ -20,14 +20,14 @@ class Scene;
 class HeadlessSession {
 public:
     struct Options {
-        std::string assetsDir;       // default: the source tree's assets/
-        std::string dataDir;         // default: a fresh temporary folder, removed at the end
+        std::string assetsDir; // default: the source tree's assets/
+        std::string dataDir;   // default: a fresh temporary folder, removed at the end
         int windowWidth = 960;
         int windowHeight = 640;
         uint32_t seed = 1;
         bool strictAssets = false;
-        std::string traceTarget;     // "" memory only, "-" standard output, else a file
-        bool keepTrace = true;       // also keep the events in memory (trace(), events(), firstTime())
+        std::string traceTarget; // "" memory only, "-" standard output, else a file
+        bool keepTrace = true;   // also keep the events in memory (trace(), events(), firstTime())
         std::string promoServer;
         bool quietLog = true;        // engine log lines go to the trace only
         bool gameSearchPaths = true; // the game's search paths, for scenes run without launching the game

@@ -9,7 +9,8 @@ bool InputRecorder::open(const std::string& file, const std::string& header) {
     out_.open(file, std::ios::binary | std::ios::trunc);
     if (!out_) return false;
     std::istringstream lines(header);
-    for (std::string line; std::getline(lines, line);) out_ << "# " << line << '\n';
+    for (std::string line; std::getline(lines, line);)
+        out_ << "# " << line << '\n';
     return bool(out_);
 }
 
@@ -19,10 +20,18 @@ std::string InputRecorder::touchLine(int phase, engine::Vec2 design) {
     using Phase = engine::GLView::TouchPhase;
     const char* name = "down";
     switch (Phase(phase)) {
-    case Phase::Began: name = "down"; break;
-    case Phase::Moved: name = "move"; break;
-    case Phase::Ended: name = "up"; break;
-    case Phase::Cancelled: name = "cancel"; break;
+    case Phase::Began:
+        name = "down";
+        break;
+    case Phase::Moved:
+        name = "move";
+        break;
+    case Phase::Ended:
+        name = "up";
+        break;
+    case Phase::Cancelled:
+        name = "cancel";
+        break;
     }
     // Four decimals keep a point within a ten-thousandth of a design unit,
     // far finer than a pixel on any screen.
@@ -49,8 +58,12 @@ void InputRecorder::input(const engine::WindowInput& input, bool takenByShell) {
         // command presses and lets go at that moment.
         if (!input.pressed && !takenByShell) write("key " + input.key);
         break;
-    case Kind::Background: write("background"); break;
-    case Kind::Foreground: write("foreground"); break;
+    case Kind::Background:
+        write("background");
+        break;
+    case Kind::Foreground:
+        write("foreground");
+        break;
     }
 }
 

@@ -12,8 +12,8 @@
 namespace {
 
 // Names the platform side may send, one it never sends, and none.
-constexpr std::array<const char*, 7> kMessageNames = {"returnFromBanner", "returnFromAD", "onCloseReturn",
-                                                      "bannerSel",        "savePhoto",    "noSuchMethod", ""};
+constexpr std::array<const char*, 7> kMessageNames = {
+    "returnFromBanner", "returnFromAD", "onCloseReturn", "bannerSel", "savePhoto", "noSuchMethod", ""};
 
 // Texts no platform side should send: broken, mistyped or oddly shaped JSON.
 constexpr std::array<const char*, 14> kMalformed = {
@@ -44,7 +44,8 @@ double Monkey::play(HeadlessSession& session, double seconds) {
         act(session);
         ++actions_;
     }
-    for (const std::string& scene : session.events("scene")) scenes_.insert(scene);
+    for (const std::string& scene : session.events("scene"))
+        scenes_.insert(scene);
     return session.time() - start;
 }
 
@@ -65,8 +66,10 @@ void Monkey::act(HeadlessSession& s) {
             if (chance(0.5)) s.frames(1);
         }
         const int end = below(3);
-        if (end == 0) s.touch(P::Up, point());
-        else if (end == 1) s.touch(P::Cancel, point());
+        if (end == 0)
+            s.touch(P::Up, point());
+        else if (end == 1)
+            s.touch(P::Cancel, point());
         s.frames(1);
     } else if (roll < 68) {
         s.wait(chance(0.7) ? uniform(0.03f, 0.8f) : uniform(0.8f, 4));
@@ -112,7 +115,8 @@ void Monkey::platformMessage(HeadlessSession& s) {
                "\",\"calling_method_params\":{\"height\":" + kValues[size_t(below(int(kValues.size())))] + "}}";
     } else if (kind == 2) {
         // Bytes of any kind, not text.
-        for (int i = below(64); i > 0; --i) text += char(1 + below(255));
+        for (int i = below(64); i > 0; --i)
+            text += char(1 + below(255));
     } else {
         // Deep nesting.
         const int depth = 1 + below(400);

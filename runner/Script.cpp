@@ -11,17 +11,17 @@
 namespace {
 
 struct Shape {
-    size_t numbers;     // how many numbers follow the command
-    bool text;          // whether a text argument follows (after the numbers)
-    bool optionalLast;  // the last number may be left out (await-scene's seconds)
+    size_t numbers;    // how many numbers follow the command
+    bool text;         // whether a text argument follows (after the numbers)
+    bool optionalLast; // the last number may be left out (await-scene's seconds)
 };
 
 const std::map<std::string, Shape>& shapes() {
     static const std::map<std::string, Shape> table = {
-        {"wait", {1, false, false}},    {"frames", {1, false, false}},   {"down", {2, false, false}},
-        {"move", {2, false, false}},    {"up", {2, false, false}},       {"cancel", {2, false, false}},
-        {"tap", {2, false, false}},     {"drag", {5, false, false}},     {"key", {0, true, false}},
-        {"tilt", {3, false, false}},    {"platform", {0, true, false}},  {"background", {0, false, false}},
+        {"wait", {1, false, false}},       {"frames", {1, false, false}},    {"down", {2, false, false}},
+        {"move", {2, false, false}},       {"up", {2, false, false}},        {"cancel", {2, false, false}},
+        {"tap", {2, false, false}},        {"drag", {5, false, false}},      {"key", {0, true, false}},
+        {"tilt", {3, false, false}},       {"platform", {0, true, false}},   {"background", {0, false, false}},
         {"foreground", {0, false, false}}, {"await-scene", {1, true, true}}, {"shot", {0, true, false}},
         {"dump", {0, false, false}},
     };
@@ -33,9 +33,12 @@ bool toNumber(const std::string& word, double& out) {
     size_t i = (!word.empty() && (word[0] == '-' || word[0] == '+')) ? 1 : 0;
     bool digit = false, point = false;
     for (; i < word.size(); ++i) {
-        if (word[i] >= '0' && word[i] <= '9') digit = true;
-        else if (word[i] == '.' && !point) point = true;
-        else return false;
+        if (word[i] >= '0' && word[i] <= '9')
+            digit = true;
+        else if (word[i] == '.' && !point)
+            point = true;
+        else
+            return false;
     }
     if (!digit) return false;
     char* end = nullptr;
@@ -88,7 +91,8 @@ bool Script::parseCommand(const std::string& body, int line, ScriptCommand& out,
         return true;
     }
     std::vector<std::string> words;
-    for (std::string w; in >> w;) words.push_back(w);
+    for (std::string w; in >> w;)
+        words.push_back(w);
     size_t wantNumbers = shape->second.numbers;
     // Text first for await-scene and key/shot; numbers otherwise.
     if (shape->second.text) {
@@ -146,21 +150,36 @@ bool Script::load(const std::string& file, std::string& error) {
 bool Script::runOne(HeadlessSession& s, const ScriptCommand& c, std::string& error) {
     const auto& n = c.numbers;
     using P = HeadlessSession::Phase;
-    if (c.name == "wait") s.wait(n[0]);
-    else if (c.name == "frames") s.frames(int(n[0]));
-    else if (c.name == "down") s.touch(P::Down, {float(n[0]), float(n[1])});
-    else if (c.name == "move") s.touch(P::Move, {float(n[0]), float(n[1])});
-    else if (c.name == "up") s.touch(P::Up, {float(n[0]), float(n[1])});
-    else if (c.name == "cancel") s.touch(P::Cancel, {float(n[0]), float(n[1])});
-    else if (c.name == "tap") s.tap({float(n[0]), float(n[1])});
-    else if (c.name == "drag") s.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])}, int(n[4]));
-    else if (c.name == "key") s.key(c.text);
-    else if (c.name == "tilt") s.tilt(n[0], n[1], n[2]);
-    else if (c.name == "platform") s.platformMessage(c.text);
-    else if (c.name == "background") s.background();
-    else if (c.name == "foreground") s.foreground();
-    else if (c.name == "shot") s.shot(c.text);
-    else if (c.name == "dump") s.dump();
+    if (c.name == "wait")
+        s.wait(n[0]);
+    else if (c.name == "frames")
+        s.frames(int(n[0]));
+    else if (c.name == "down")
+        s.touch(P::Down, {float(n[0]), float(n[1])});
+    else if (c.name == "move")
+        s.touch(P::Move, {float(n[0]), float(n[1])});
+    else if (c.name == "up")
+        s.touch(P::Up, {float(n[0]), float(n[1])});
+    else if (c.name == "cancel")
+        s.touch(P::Cancel, {float(n[0]), float(n[1])});
+    else if (c.name == "tap")
+        s.tap({float(n[0]), float(n[1])});
+    else if (c.name == "drag")
+        s.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])}, int(n[4]));
+    else if (c.name == "key")
+        s.key(c.text);
+    else if (c.name == "tilt")
+        s.tilt(n[0], n[1], n[2]);
+    else if (c.name == "platform")
+        s.platformMessage(c.text);
+    else if (c.name == "background")
+        s.background();
+    else if (c.name == "foreground")
+        s.foreground();
+    else if (c.name == "shot")
+        s.shot(c.text);
+    else if (c.name == "dump")
+        s.dump();
     else if (c.name == "await-scene") {
         const double limit = n.empty() ? 30 : n[0];
         if (!s.awaitScene(c.text, limit)) {

@@ -11,8 +11,8 @@ struct ScriptCommand {
     int line = 0;
     std::string name;
     std::vector<double> numbers;
-    std::string text;   // key name, scene name, file name or platform text
-    int repeat = 1;     // "repeat N COMMAND"
+    std::string text; // key name, scene name, file name or platform text
+    int repeat = 1;   // "repeat N COMMAND"
 };
 
 class Script {

@@ -16,12 +16,12 @@
 #include "engine/content/FileUtils.h"
 #include "engine/core/Director.h"
 
-#include "engine/platform/sdl/SdlWindowPlatform.h"
-#include "game/app/GameApp.h"
-#include "shell/DesktopShell.h"
-#include "engine/store/UserDefault.h"
 #include "engine/net/HttpClient.h"
 #include "engine/net/NetworkWorkers.h"
+#include "engine/platform/sdl/SdlWindowPlatform.h"
+#include "engine/store/UserDefault.h"
+#include "game/app/GameApp.h"
+#include "shell/DesktopShell.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -77,7 +77,8 @@ int runMonkey(const CommandLine& cl) {
         session.recordExit(status);
     }
     std::string scenes;
-    for (const std::string& s : monkey.scenes()) scenes += " " + s;
+    for (const std::string& s : monkey.scenes())
+        scenes += " " + s;
     std::printf("monkey: seed %u, %d sessions, %zu actions, %.1f game seconds, %zu scenes:%s\n", cl.seed, sessions,
                 monkey.actions(), cl.monkey - std::max(left, 0.0), monkey.scenes().size(), scenes.c_str());
     return status;
@@ -126,8 +127,8 @@ std::string windowIcon(const CommandLine& cl) {
     namespace fs = std::filesystem;
     const fs::path relative = "icons/hicolor/64x64/apps/com.zentrova.Lustrafel.png";
     std::error_code ec;
-    for (const fs::path& p : {fs::path(cl.packDir()).parent_path() / relative,
-                              fs::path(LUSTRAFEL_SOURCE_DIR) / "packaging" / relative})
+    for (const fs::path& p :
+         {fs::path(cl.packDir()).parent_path() / relative, fs::path(LUSTRAFEL_SOURCE_DIR) / "packaging" / relative})
         if (fs::is_regular_file(p, ec)) return p.string();
     return {};
 }
@@ -137,7 +138,8 @@ std::string replayHeader(const CommandLine& cl, uint32_t seed) {
                           std::to_string(cl.windowWidth) + "x" + std::to_string(cl.windowHeight);
     if (!cl.startScene.empty()) command += " --start " + cl.startScene;
     return "A recorded window session of lustrafel " + std::string(lustrafelVersion()) +
-           ".\nPlay it again with: " + command + " --script THIS-FILE --trace -\n"
+           ".\nPlay it again with: " + command +
+           " --script THIS-FILE --trace -\n"
            "(with an empty data folder, as the session had when it started from one).";
 }
 
@@ -201,7 +203,8 @@ int runWindow(const CommandLine& cl) {
     shellOptions.photoPlace = LUSTRAFEL_PHOTO_PLACE; // the page offers saved photos as downloads
 #endif
     DesktopShell::install(shellOptions);
-    DesktopShell::instance()->setAnswerObserver([&recorder](const std::string& text) { recorder.platformAnswer(text); });
+    DesktopShell::instance()->setAnswerObserver(
+        [&recorder](const std::string& text) { recorder.platformAnswer(text); });
     engine::WindowOptions w;
     w.iconFile = windowIcon(cl);
     // The game's events from its launch on; the window's own lines come before.

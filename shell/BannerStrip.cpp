@@ -8,7 +8,7 @@
 namespace {
 constexpr float kWidth = DesignArea::kWidth;
 constexpr float kTop = DesignArea::kHeight;
-}
+} // namespace
 
 BannerStrip* BannerStrip::create() {
     BannerStrip* strip = engine::makeAutoreleased<BannerStrip>();

@@ -2,15 +2,15 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "game/bridge/NDKHelper.h"
-#include "game/promo/Promotion.h"
 #include "game/decor/PhotoFile.h"
+#include "game/promo/Promotion.h"
 #include "shell/AdlessPlatform.h"
 #include "shell/BannerStrip.h"
 #include "shell/InterstitialPlaceholder.h"
@@ -26,9 +26,9 @@ namespace {
 constexpr char kFrameHook[] = "desktopShell";
 // A banner one tenth of the screen's height, as a phone banner in landscape.
 constexpr float kBannerDesignHeight = 64;
-constexpr int kNoticeZ = 10;       // below an interstitial, which covers everything
+constexpr int kNoticeZ = 10; // below an interstitial, which covers everything
 constexpr int kInterstitialZ = 20;
-constexpr int kGateZ = 30;         // over everything the shell shows
+constexpr int kGateZ = 30;          // over everything the shell shows
 constexpr int kKeyPriority = -1000; // hears keys before any listener of the game
 
 std::unique_ptr<DesktopShell>& current() {
@@ -53,8 +53,7 @@ void DesktopShell::uninstall() {
 DesktopShell* DesktopShell::instance() { return current().get(); }
 
 DesktopShell::DesktopShell(const ShellOptions& options)
-    : options_(options), gallery_(options.picturesDir),
-      links_(options.opener), gateRandom_(options.gateSeed) {}
+    : options_(options), gallery_(options.picturesDir), links_(options.opener), gateRandom_(options.gateSeed) {}
 
 DesktopShell::~DesktopShell() = default;
 
@@ -74,8 +73,12 @@ void DesktopShell::attach() {
         keepGateCounting();
     });
     keys_ = engine::EventListenerKeyboard::create();
-    keys_->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, true, e); };
-    keys_->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) { interceptKey(code, false, e); };
+    keys_->onKeyPressed = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
+        interceptKey(code, true, e);
+    };
+    keys_->onKeyReleased = [this](engine::EventKeyboard::KeyCode code, engine::Event* e) {
+        interceptKey(code, false, e);
+    };
     NDKHelper::setTransport(this);
     engine::Application::setOpenURLHandler([this](const std::string& url) { return openThroughGate(url); });
     links_.setLocalPage(options_.privacyPage);
@@ -115,8 +118,10 @@ bool DesktopShell::deliver(const std::string& jsonText) {
         // Nothing to prepare: the placeholder is drawn when it is shown.
     } else if (name == "loadAdMobInterstitial") {
         // With no advert to show the phone reports it closed at once.
-        if (ads) showInterstitial();
-        else answer(AdlessPlatform::answerFor(name));
+        if (ads)
+            showInterstitial();
+        else
+            answer(AdlessPlatform::answerFor(name));
     } else if (name == "savePhoto") {
         savePhoto();
     } else {
@@ -200,8 +205,10 @@ bool DesktopShell::interceptTouch(engine::GLView::TouchPhase phase, engine::Vec2
         if (!takesInput()) return false;
         touchClaimed_ = true;
         touchToGate_ = gate_ != nullptr;
-        if (touchToGate_) gate_->touch(phase, design);
-        else closePressed_ = InterstitialPlaceholder::closeButtonRect().containsPoint(design);
+        if (touchToGate_)
+            gate_->touch(phase, design);
+        else
+            closePressed_ = InterstitialPlaceholder::closeButtonRect().containsPoint(design);
         return true;
     }
     if (touchToGate_) {
@@ -256,8 +263,10 @@ bool DesktopShell::openThroughGate(const std::string& url) {
     root_->addChild(gate_.get(), kGateZ);
     claimInput();
     // Still shut after a wrong answer: the gate says so until the pause is over.
-    if (clock_ < shutUntil_) gate_->showPause(shutUntil_ - clock_);
-    else askAtGate();
+    if (clock_ < shutUntil_)
+        gate_->showPause(shutUntil_ - clock_);
+    else
+        askAtGate();
     engine::log("parental gate: asking before %s", url.c_str());
     return true;
 }
@@ -278,8 +287,10 @@ double DesktopShell::gatePause(int wrongAnswers) {
 
 void DesktopShell::keepGateCounting() {
     if (!gate_ || !gate_->isPaused()) return;
-    if (clock_ >= shutUntil_) askAtGate();
-    else gate_->showPause(shutUntil_ - clock_);
+    if (clock_ >= shutUntil_)
+        askAtGate();
+    else
+        gate_->showPause(shutUntil_ - clock_);
 }
 
 void DesktopShell::gateAnswered(ParentalGate::Outcome outcome) {
@@ -314,8 +325,10 @@ void DesktopShell::savePhoto() {
     }
     lastSaved_ = saved;
     engine::log("photo saved to %s", saved.c_str());
-    if (options_.photoPlace.empty()) showNotice("Photo saved: " + saved);
-    else showNotice("Photo saved in " + options_.photoPlace + ": " + saved.substr(saved.find_last_of('/') + 1));
+    if (options_.photoPlace.empty())
+        showNotice("Photo saved: " + saved);
+    else
+        showNotice("Photo saved in " + options_.photoPlace + ": " + saved.substr(saved.find_last_of('/') + 1));
 }
 
 void DesktopShell::showNotice(const std::string& text) {

@@ -11,8 +11,8 @@
 // asked for, so the loading card closes at once.
 #include "engine/base/Ref.h"
 #include "engine/base/Vec2.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventListener.h"
 #include "game/bridge/MessageTransport.h"
 #include "shell/LinkOpener.h"
 #include "shell/ParentalGate.h"
@@ -31,8 +31,8 @@ class Node;
 }
 
 struct ShellOptions {
-    bool ads = false;                 // true: banner and interstitial placeholders are shown
-    std::string picturesDir;          // default XDG pictures or ~/Pictures
+    bool ads = false;        // true: banner and interstitial placeholders are shown
+    std::string picturesDir; // default XDG pictures or ~/Pictures
     // Seconds before a banner request is answered: well inside a scene's
     // 0.5 s fade, so the layer that asked is still there to take the height.
     double bannerDelay = 0.25;
@@ -121,8 +121,8 @@ private:
     engine::RefPtr<ParentalGate> gate_;
     std::string gateUrl_;
     std::minstd_rand gateRandom_;
-    int wrongAnswers_ = 0;  // in a row, since the gate was last passed
-    double shutUntil_ = 0;  // on clock_
+    int wrongAnswers_ = 0; // in a row, since the gate was last passed
+    double shutUntil_ = 0; // on clock_
     double clock_ = 0;
     engine::RefPtr<engine::EventListenerKeyboard> keys_;
     std::function<void(const std::string&)> answerObserver_;

@@ -51,9 +51,12 @@ std::string LinkOpener::storeWebPage(const std::string& url) {
 
 std::string LinkOpener::target(const std::string& url) {
     switch (classify(url)) {
-    case Kind::Store: return storeWebPage(url);
-    case Kind::Web: return url;
-    case Kind::Refused: break;
+    case Kind::Store:
+        return storeWebPage(url);
+    case Kind::Web:
+        return url;
+    case Kind::Refused:
+        break;
     }
     return {};
 }
@@ -62,7 +65,7 @@ LinkOpener::Kind LinkOpener::classify(const std::string& url) {
     if (startsWithNoCase(url, "market://")) return Kind::Store;
     if (!startsWithNoCase(url, "http://") && !startsWithNoCase(url, "https://")) return Kind::Refused;
     const size_t schemeEnd = url.find("://") + 3;
-    if (url.size() == schemeEnd) return Kind::Refused;  // no host
+    if (url.size() == schemeEnd) return Kind::Refused; // no host
     for (unsigned char c : url)
         if (c <= 0x20 || c == 0x7f) return Kind::Refused;
     return Kind::Web;

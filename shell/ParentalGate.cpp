@@ -119,8 +119,10 @@ bool ParentalGate::build(const std::string& what, Done done) {
     // The game dimmed behind the game's own panel.
     addChild(box({12, 14, 28, 190}, {0, 0, kWidth, kHeight}), 0);
     const engine::Rect panel{100, 30, 760, 590};
-    if (engine::Sprite* p = picture(kPanel, panel)) addChild(p, 1);
-    else addChild(box({253, 248, 236, 255}, panel), 1);
+    if (engine::Sprite* p = picture(kPanel, panel))
+        addChild(p, 1);
+    else
+        addChild(box({253, 248, 236, 255}, panel), 1);
     addText(this, "For grown-ups", 40, {480, 572}, kInk);
     // What opens on one line, its address (the last word) on the next.
     const size_t space = what.rfind(' ');
@@ -137,12 +139,15 @@ bool ParentalGate::build(const std::string& what, Done done) {
     typedLabel_ = addText(questionPart_, " ", 42, {480, 368}, kInk);
     for (char c = '0'; c <= '9'; ++c) {
         const engine::Rect r = buttonRect(c);
-        if (engine::Sprite* key = picture(kPanel, r)) questionPart_->addChild(key, 2);
-        else questionPart_->addChild(box({250, 214, 92, 255}, r), 2);
+        if (engine::Sprite* key = picture(kPanel, r))
+            questionPart_->addChild(key, 2);
+        else
+            questionPart_->addChild(box({250, 214, 92, 255}, r), 2);
         addText(questionPart_, std::string(1, c), 38, {r.getMidX(), r.getMidY() - 2}, kInk);
     }
     const engine::Rect ok = buttonRect(kOk);
-    if (engine::Sprite* p = picture(kOkButton, ok)) questionPart_->addChild(p, 2);
+    if (engine::Sprite* p = picture(kOkButton, ok))
+        questionPart_->addChild(p, 2);
     else {
         questionPart_->addChild(box({70, 170, 100, 255}, ok), 2);
         addText(questionPart_, "OK", 30, {ok.getMidX(), ok.getMidY()}, {255, 255, 255, 255});
@@ -159,8 +164,10 @@ bool ParentalGate::build(const std::string& what, Done done) {
     const engine::Rect cancel = buttonRect(kCancel);
     cancelPart_ = engine::Node::create();
     addChild(cancelPart_, 2);
-    if (engine::Sprite* p = picture(kPanel, cancel)) cancelPart_->addChild(p, 2);
-    else cancelPart_->addChild(box({230, 226, 236, 255}, cancel), 2);
+    if (engine::Sprite* p = picture(kPanel, cancel))
+        cancelPart_->addChild(p, 2);
+    else
+        cancelPart_->addChild(box({230, 226, 236, 255}, cancel), 2);
     addText(cancelPart_, "Cancel", 30, {cancel.getMidX(), cancel.getMidY() - 2}, kInk);
     return true;
 }
@@ -225,8 +232,10 @@ void ParentalGate::key(engine::EventKeyboard::KeyCode code, bool pressed) {
     // Keys act when let go, as the game's own do: the release of the key that
     // closed the gate then reaches nothing behind it.
     if (pressed) return;
-    if (code == Code::KEY_BACK || code == Code::KEY_ESCAPE) press(kCancel);
-    else if (code == Code::KEY_ENTER) press(kOk);
+    if (code == Code::KEY_BACK || code == Code::KEY_ESCAPE)
+        press(kCancel);
+    else if (code == Code::KEY_ENTER)
+        press(kOk);
     else if (code == Code::KEY_BACKSPACE && !paused_ && !typed_.empty()) {
         typed_.pop_back();
         showTyped();

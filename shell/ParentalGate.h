@@ -8,8 +8,8 @@
 // answer the shell keeps it shut for a pause, which the gate shows with the
 // seconds left and then asks a new question (the shell counts the pauses).
 #include "engine/base/Rect.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 
 #include <functional>
@@ -18,7 +18,7 @@
 namespace engine {
 class Label;
 class Node;
-}
+} // namespace engine
 
 class ParentalGate : public engine::Layer {
 public:

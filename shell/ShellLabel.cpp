@@ -10,9 +10,9 @@ namespace {
 // report) is involved.
 const std::string& systemFont() {
     static const std::string font = [] {
-        for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                 "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}) {
+        for (const char* path :
+             {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+              "/usr/share/fonts/truetype/liberation/LiberationSans-Bold.ttf"}) {
             std::error_code ec;
             if (std::filesystem::is_regular_file(path, ec)) return std::string(path);
         }

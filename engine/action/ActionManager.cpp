@@ -87,7 +87,8 @@ void ActionManager::removeAllActions() {
     std::vector<Node*> targets;
     for (auto& e : entries_)
         if (!e->dead) targets.push_back(e->target);
-    for (Node* t : targets) removeAllActionsFromTarget(t);
+    for (Node* t : targets)
+        removeAllActionsFromTarget(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -120,7 +121,8 @@ void ActionManager::update(float dt) {
     // may add actions to an entry that comes later in the list.
     const size_t entryCount = entries_.size();
     counts_.resize(entryCount);
-    for (size_t i = 0; i < entryCount; ++i) counts_[i] = entries_[i]->actions.size();
+    for (size_t i = 0; i < entryCount; ++i)
+        counts_[i] = entries_[i]->actions.size();
     for (size_t i = 0; i < entryCount; ++i) {
         Entry* e = entries_[i].get();
         if (e->dead || !e->target->isRunning()) continue;
@@ -153,8 +155,7 @@ void ActionManager::compact() {
     }
     if (deadEntries_ == 0) return;
     deadEntries_ = 0;
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& e) { return e->dead; }),
-                   entries_.end());
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](auto& e) { return e->dead; }), entries_.end());
 }
 
 } // namespace engine

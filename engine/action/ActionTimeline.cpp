@@ -74,8 +74,10 @@ void ActionTimeline::gotoFrameAndPlay(int startFrame, int endFrame, bool loop) {
     setRange(startFrame, endFrame, loop);
     frame_ = startFrame;
     playing_ = true;
-    if (target_) applyFrame(frame_, true);
-    else pendingApply_ = true;
+    if (target_)
+        applyFrame(frame_, true);
+    else
+        pendingApply_ = true;
 }
 
 void ActionTimeline::gotoFrameAndPause(int frame) {
@@ -84,9 +86,12 @@ void ActionTimeline::gotoFrameAndPause(int frame) {
     playing_ = false;
     // Going to a frame shows the whole file's state there, not one animation's.
     active_.resize(data_->tracks.size());
-    for (size_t i = 0; i < active_.size(); ++i) active_[i] = i;
-    if (target_) applyFrame(frame_, true);
-    else pendingApply_ = true;
+    for (size_t i = 0; i < active_.size(); ++i)
+        active_[i] = i;
+    if (target_)
+        applyFrame(frame_, true);
+    else
+        pendingApply_ = true;
 }
 
 void ActionTimeline::pause() { playing_ = false; }
@@ -166,7 +171,8 @@ void ActionTimeline::step(float dt) {
 }
 
 void ActionTimeline::applyFrame(double frame, bool force) {
-    for (size_t i : active_) applyTrack(i, frame, force);
+    for (size_t i : active_)
+        applyTrack(i, frame, force);
 }
 
 void ActionTimeline::applyTrack(size_t index, double frame, bool force) {

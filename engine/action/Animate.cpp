@@ -49,8 +49,10 @@ void Animate::show(size_t index) {
     if (!sprite) return;
     const AnimationFrame& f = animation_->getFrames()[index];
     if (f.frame && f.frame->getTexture()) {
-        if (!f.fileName.empty()) sprite->setTexture(f.fileName); // keeps the name the sprite reports
-        else sprite->setSpriteFrame(f.frame.get());
+        if (!f.fileName.empty())
+            sprite->setTexture(f.fileName); // keeps the name the sprite reports
+        else
+            sprite->setSpriteFrame(f.frame.get());
     } else {
         sprite->setTexture(static_cast<Texture2D*>(nullptr)); // a missing picture shows nothing
     }

@@ -13,7 +13,8 @@ Animation* Animation::create() { return makeAutoreleased<Animation>(); }
 Animation* Animation::createWithSpriteFrames(const std::vector<SpriteFrame*>& frames, float delayPerUnit,
                                              unsigned loops) {
     Animation* a = create();
-    for (SpriteFrame* f : frames) a->addSpriteFrame(f);
+    for (SpriteFrame* f : frames)
+        a->addSpriteFrame(f);
     a->setDelayPerUnit(delayPerUnit);
     a->setLoops(loops);
     return a;

@@ -1,7 +1,7 @@
 #include "engine/action/EaseCubicActionIn.h"
 
-#include "engine/action/Easing.h"
 #include "engine/action/EaseCubicActionOut.h"
+#include "engine/action/Easing.h"
 
 namespace engine {
 

@@ -73,7 +73,8 @@ void Sequence::update(float t) {
 Sequence* Sequence::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(steps_.size());
-    for (const Step& s : steps_) copies.push_back(s.action->clone());
+    for (const Step& s : steps_)
+        copies.push_back(s.action->clone());
     return build(copies);
 }
 

@@ -28,7 +28,8 @@ Spawn* Spawn::build(const std::vector<FiniteTimeAction*>& actions) {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     const unsigned pass = pass_;
-    for (Part& p : parts_) p.running = false;
+    for (Part& p : parts_)
+        p.running = false;
     for (Part& p : parts_) {
         p.running = true;
         p.action->startWithTarget(target_);
@@ -70,7 +71,8 @@ void Spawn::update(float t) {
 Spawn* Spawn::clone() const {
     std::vector<FiniteTimeAction*> copies;
     copies.reserve(parts_.size());
-    for (const Part& p : parts_) copies.push_back(p.action->clone());
+    for (const Part& p : parts_)
+        copies.push_back(p.action->clone());
     return build(copies);
 }
 

@@ -25,8 +25,7 @@ public:
     virtual void resumeBackgroundMusic() = 0;
 
     // Answers the effect's id, 0 when nothing started.
-    virtual unsigned playEffect(const std::string& file, bool loop, float pitch = 1, float pan = 0,
-                                float gain = 1) = 0;
+    virtual unsigned playEffect(const std::string& file, bool loop, float pitch = 1, float pan = 0, float gain = 1) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;

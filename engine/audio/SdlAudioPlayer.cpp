@@ -122,7 +122,8 @@ Mix_Chunk* SdlAudioPlayer::chunkFor(const std::string& path) {
 
 void SdlAudioPlayer::trimCache() {
     size_t bytes = 0;
-    for (const auto& [path, chunk] : chunks_) bytes += chunk->alen;
+    for (const auto& [path, chunk] : chunks_)
+        bytes += chunk->alen;
     if (bytes <= kCacheBytes) return;
     for (auto it = chunks_.begin(); it != chunks_.end();) {
         bool playing = false;
@@ -185,7 +186,8 @@ void SdlAudioPlayer::stopEffect(unsigned id) {
 void SdlAudioPlayer::stopAllEffects() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (Channel& ch : channels_) ch.id = 0;
+    for (Channel& ch : channels_)
+        ch.id = 0;
 }
 
 void SdlAudioPlayer::pauseAllEffects() {
@@ -198,7 +200,8 @@ void SdlAudioPlayer::resumeAllEffects() {
 
 void SdlAudioPlayer::setEffectsVolume(float volume) {
     effectsVolume_ = std::clamp(volume, 0.0f, 1.0f);
-    for (int c = 0; c < int(channels_.size()); ++c) applyVolume(c);
+    for (int c = 0; c < int(channels_.size()); ++c)
+        applyVolume(c);
 }
 
 bool SdlAudioPlayer::isEffectPlaying(unsigned id) const {

@@ -16,7 +16,8 @@ void AutoreleasePool::add(Ref* object) { objects_.push_back(object); }
 void AutoreleasePool::drain() {
     std::vector<Ref*> held;
     held.swap(objects_);
-    for (Ref* r : held) r->release();
+    for (Ref* r : held)
+        r->release();
 }
 
 bool AutoreleasePool::contains(const Ref* object) const {

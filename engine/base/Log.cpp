@@ -16,9 +16,12 @@ LogLevel stderrLevel = LogLevel::Info;
 
 const char* stderrPrefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return "warning: ";
-    case LogLevel::Error: return "error: ";
-    case LogLevel::Info: break;
+    case LogLevel::Warning:
+        return "warning: ";
+    case LogLevel::Error:
+        return "error: ";
+    case LogLevel::Info:
+        break;
     }
     return "";
 }

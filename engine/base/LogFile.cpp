@@ -32,9 +32,12 @@ OpenFile& state() {
 
 char levelLetter(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return 'W';
-    case LogLevel::Error: return 'E';
-    case LogLevel::Info: break;
+    case LogLevel::Warning:
+        return 'W';
+    case LogLevel::Error:
+        return 'E';
+    case LogLevel::Info:
+        break;
     }
     return 'I';
 }
@@ -61,8 +64,10 @@ void rotate(OpenFile& s) {
     fs::remove(s.path + "." + std::to_string(s.kept), ec);
     for (int i = s.kept - 1; i >= 1; --i)
         fs::rename(s.path + "." + std::to_string(i), s.path + "." + std::to_string(i + 1), ec);
-    if (s.kept > 0) fs::rename(s.path, s.path + ".1", ec);
-    else fs::remove(s.path, ec);
+    if (s.kept > 0)
+        fs::rename(s.path, s.path + ".1", ec);
+    else
+        fs::remove(s.path, ec);
     s.file = std::fopen(s.path.c_str(), "a");
     s.size = 0;
 }

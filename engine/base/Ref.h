@@ -42,18 +42,23 @@ private:
 };
 
 // Owning reference.
-template <class T>
-class RefPtr {
+template <class T> class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* p) : p_(p) { if (p_) p_->retain(); }
+    RefPtr(T* p) : p_(p) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
-    template <class U>
-    RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
-    ~RefPtr() { if (p_) p_->release(); }
-    RefPtr& operator=(RefPtr o) noexcept { std::swap(p_, o.p_); return *this; }
+    template <class U> RefPtr(const RefPtr<U>& o) : RefPtr(o.get()) {}
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
+    RefPtr& operator=(RefPtr o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
     void reset(T* p = nullptr) { *this = RefPtr(p); }
 
     T* get() const { return p_; }
@@ -64,15 +69,18 @@ public:
     bool operator==(const T* o) const { return p_ == o; }
 
     // Takes over a reference without retaining (for a freshly made object).
-    static RefPtr adopt(T* p) { RefPtr r; r.p_ = p; return r; }
+    static RefPtr adopt(T* p) {
+        RefPtr r;
+        r.p_ = p;
+        return r;
+    }
 
 private:
     T* p_ = nullptr;
 };
 
 // Non-owning reference that knows when its object has been destroyed.
-template <class T>
-class WeakPtr {
+template <class T> class WeakPtr {
 public:
     WeakPtr() = default;
     WeakPtr(T* p) : p_(p), life_(p ? p->life() : nullptr) {}
@@ -89,8 +97,7 @@ private:
 // The one place that allocates reference-counted objects. Classes whose
 // constructors are not public name it a friend.
 struct RefFactory {
-    template <class T, class... Args>
-    static T* make(Args&&... args) {
+    template <class T, class... Args> static T* make(Args&&... args) {
         T* p = new T(std::forward<Args>(args)...);
         p->autorelease();
         return p;
@@ -98,8 +105,7 @@ struct RefFactory {
 };
 
 // Makes a T the usual way: one reference, handed to the auto-release pool.
-template <class T, class... Args>
-T* makeAutoreleased(Args&&... args) {
+template <class T, class... Args> T* makeAutoreleased(Args&&... args) {
     return RefFactory::make<T>(std::forward<Args>(args)...);
 }
 

@@ -10,21 +10,27 @@ namespace engine {
 
 bool Value::asBool() const {
     switch (getType()) {
-    case Type::Bool: return std::get<bool>(data_);
-    case Type::Integer: return std::get<int64_t>(data_) != 0;
-    case Type::Real: return std::get<double>(data_) != 0.0;
+    case Type::Bool:
+        return std::get<bool>(data_);
+    case Type::Integer:
+        return std::get<int64_t>(data_) != 0;
+    case Type::Real:
+        return std::get<double>(data_) != 0.0;
     case Type::String: {
         const std::string& s = std::get<std::string>(data_);
         return !(s.empty() || s == "0" || s == "false");
     }
-    default: return false;
+    default:
+        return false;
     }
 }
 
 int64_t Value::asInt64() const {
     switch (getType()) {
-    case Type::Bool: return std::get<bool>(data_) ? 1 : 0;
-    case Type::Integer: return std::get<int64_t>(data_);
+    case Type::Bool:
+        return std::get<bool>(data_) ? 1 : 0;
+    case Type::Integer:
+        return std::get<int64_t>(data_);
     case Type::Real: {
         // Saturate instead of converting a value that has no integer form.
         const double d = std::get<double>(data_);
@@ -33,8 +39,10 @@ int64_t Value::asInt64() const {
         if (d <= -9.2e18) return INT64_MIN;
         return int64_t(d);
     }
-    case Type::String: return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
-    default: return 0;
+    case Type::String:
+        return std::strtoll(std::get<std::string>(data_).c_str(), nullptr, 10);
+    default:
+        return 0;
     }
 }
 
@@ -45,25 +53,34 @@ int Value::asInt() const {
 
 double Value::asDouble() const {
     switch (getType()) {
-    case Type::Bool: return std::get<bool>(data_) ? 1.0 : 0.0;
-    case Type::Integer: return double(std::get<int64_t>(data_));
-    case Type::Real: return std::get<double>(data_);
-    case Type::String: return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
-    default: return 0.0;
+    case Type::Bool:
+        return std::get<bool>(data_) ? 1.0 : 0.0;
+    case Type::Integer:
+        return double(std::get<int64_t>(data_));
+    case Type::Real:
+        return std::get<double>(data_);
+    case Type::String:
+        return std::strtod(std::get<std::string>(data_).c_str(), nullptr);
+    default:
+        return 0.0;
     }
 }
 
 std::string Value::asString() const {
     switch (getType()) {
-    case Type::Bool: return std::get<bool>(data_) ? "true" : "false";
-    case Type::Integer: return std::to_string(std::get<int64_t>(data_));
+    case Type::Bool:
+        return std::get<bool>(data_) ? "true" : "false";
+    case Type::Integer:
+        return std::to_string(std::get<int64_t>(data_));
     case Type::Real: {
         char buf[64];
         std::snprintf(buf, sizeof buf, "%g", std::get<double>(data_));
         return buf;
     }
-    case Type::String: return std::get<std::string>(data_);
-    default: return {};
+    case Type::String:
+        return std::get<std::string>(data_);
+    default:
+        return {};
     }
 }
 

@@ -22,10 +22,18 @@ Node* CSLoader::buildNode(const SceneNodeDescription& d) {
     using Type = SceneNodeDescription::Type;
     Node* node = nullptr;
     switch (d.type) {
-    case Type::Node: node = Node::create(); break;
-    case Type::Sprite: node = d.texture.empty() ? Sprite::create() : Sprite::create(d.texture); break;
-    case Type::Button: node = Button::create(d.normal, d.pressed, d.disabled); break;
-    case Type::Particle: node = ParticleSystemQuad::create(d.particle); break;
+    case Type::Node:
+        node = Node::create();
+        break;
+    case Type::Sprite:
+        node = d.texture.empty() ? Sprite::create() : Sprite::create(d.texture);
+        break;
+    case Type::Button:
+        node = Button::create(d.normal, d.pressed, d.disabled);
+        break;
+    case Type::Particle:
+        node = ParticleSystemQuad::create(d.particle);
+        break;
     }
     node->setName(d.name);
     node->setPosition(d.position);
@@ -37,7 +45,8 @@ Node* CSLoader::buildNode(const SceneNodeDescription& d) {
     node->setVisible(d.visible);
     node->setLocalZOrder(d.z);
     node->setTag(d.tag);
-    for (const SceneNodeDescription& c : d.children) node->addChild(buildNode(c), c.z);
+    for (const SceneNodeDescription& c : d.children)
+        node->addChild(buildNode(c), c.z);
     return node;
 }
 

@@ -91,7 +91,9 @@ std::string absoluteFolder(const std::string& dir) {
 }
 } // namespace
 
-void FileUtils::setWritablePath(const std::string& dir) { writable_ = dir.empty() ? std::string() : absoluteFolder(dir); }
+void FileUtils::setWritablePath(const std::string& dir) {
+    writable_ = dir.empty() ? std::string() : absoluteFolder(dir);
+}
 
 std::string FileUtils::getWritablePath() const {
     std::string dir = writable_;
@@ -148,7 +150,8 @@ bool removeIfStale(const fs::directory_entry& entry, const std::string* onlyOf) 
 int removeStale(const fs::path& dir, const std::string* onlyOf) {
     std::error_code ec;
     int removed = 0;
-    for (const auto& entry : fs::directory_iterator(dir, ec)) removed += removeIfStale(entry, onlyOf);
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        removed += removeIfStale(entry, onlyOf);
     return removed;
 }
 

@@ -9,7 +9,8 @@ namespace engine {
 
 PicturePrefetcher::PicturePrefetcher(size_t budgetBytes, int threads) : budget_(budgetBytes) {
     Texture2D::prepareDecoding();
-    for (int i = 0; i < std::max(1, threads); ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < std::max(1, threads); ++i)
+        workers_.emplace_back([this] { work(); });
 }
 
 PicturePrefetcher::~PicturePrefetcher() {
@@ -19,7 +20,8 @@ PicturePrefetcher::~PicturePrefetcher() {
         queue_.clear();
     }
     wake_.notify_all();
-    for (std::thread& t : workers_) t.join();
+    for (std::thread& t : workers_)
+        t.join();
 }
 
 void PicturePrefetcher::want(const std::vector<std::string>& paths) {
@@ -39,7 +41,8 @@ void PicturePrefetcher::want(const std::vector<std::string>& paths) {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::set<std::string> keep;
-        for (const Job& j : chosen) keep.insert(j.path);
+        for (const Job& j : chosen)
+            keep.insert(j.path);
         std::erase_if(store_, [&](const auto& e) { return !keep.count(e.first); });
         queue_.clear();
         for (const Job& j : chosen)
@@ -70,7 +73,8 @@ void PicturePrefetcher::waitUntilIdle() {
 size_t PicturePrefetcher::storedBytes() {
     std::lock_guard<std::mutex> lock(mutex_);
     size_t bytes = 0;
-    for (const auto& [path, d] : store_) bytes += d.rgba.size();
+    for (const auto& [path, d] : store_)
+        bytes += d.rgba.size();
     return bytes;
 }
 

@@ -19,9 +19,11 @@ using tinyxml2::XMLElement;
 std::string trimmed(const char* text) {
     if (!text) return {};
     const char* b = text;
-    while (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r') ++b;
+    while (*b == ' ' || *b == '\t' || *b == '\n' || *b == '\r')
+        ++b;
     const char* e = b + std::strlen(b);
-    while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r')) --e;
+    while (e > b && (e[-1] == ' ' || e[-1] == '\t' || e[-1] == '\n' || e[-1] == '\r'))
+        --e;
     return std::string(b, e);
 }
 
@@ -73,9 +75,12 @@ public:
             // Some writers put "1.0" in an integer; that reads as a real. An
             // integer out of range is an error, not a rounded real.
             const bool looksReal = s.find_first_of(".eE") != std::string::npos;
-            if (parseInteger(s, i)) out = Value(i);
-            else if (looksReal && parseReal(s, d)) out = Value(d);
-            else return fail("bad integer \"" + s.substr(0, 40) + "\"");
+            if (parseInteger(s, i))
+                out = Value(i);
+            else if (looksReal && parseReal(s, d))
+                out = Value(d);
+            else
+                return fail("bad integer \"" + s.substr(0, 40) + "\"");
             return true;
         }
         if (std::strcmp(tag, "real") == 0) {

@@ -12,8 +12,8 @@ namespace engine {
 class PlistParser {
 public:
     static constexpr size_t kMaxBytes = 8u << 20; // larger files are refused
-    static constexpr int kMaxDepth = 64;           // nested dicts and arrays
-    static constexpr size_t kMaxValues = 200000;   // values in one document
+    static constexpr int kMaxDepth = 64;          // nested dicts and arrays
+    static constexpr size_t kMaxValues = 200000;  // values in one document
 
     // Parses a document held in memory. On failure answers a null Value and,
     // if given, fills `error` with the reason.

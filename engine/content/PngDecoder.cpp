@@ -69,8 +69,7 @@ struct SurfaceFree {
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // Decodes PNG bytes through SDL_image into tightly packed RGBA rows.
-bool decodeWithSdlImage(const std::vector<unsigned char>& bytes, int& width, int& height,
-                        std::vector<uint8_t>& rgba) {
+bool decodeWithSdlImage(const std::vector<unsigned char>& bytes, int& width, int& height, std::vector<uint8_t>& rgba) {
     SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!source) return false;
     SurfacePtr loaded(IMG_LoadTyped_RW(source, 1, "PNG"));
@@ -94,7 +93,6 @@ bool decodeWithSdlImage(const std::vector<unsigned char>& bytes, int& width, int
     return true;
 }
 
-
 #ifdef LUSTRAFEL_HAVE_LIBDEFLATE
 // The fast way for the common kind of file (8 bits a channel, RGBA or RGB,
 // not interlaced): the compressed data inflated in one call, the rows
@@ -111,19 +109,21 @@ uint8_t paeth(uint8_t a, uint8_t b, uint8_t c) {
 // Undoes one row's filter: `cur` (filtered) into `out`, which may lie at or
 // before `cur` in the same buffer (each byte is read before it can be
 // overwritten); `prev` is the row above, already unfiltered (null for the first).
-template <int Bpp>
-bool unfilterRow(int filter, const uint8_t* cur, uint8_t* out, const uint8_t* prev, size_t n) {
+template <int Bpp> bool unfilterRow(int filter, const uint8_t* cur, uint8_t* out, const uint8_t* prev, size_t n) {
     switch (filter) {
     case 0:
         std::memmove(out, cur, n);
         return true;
     case 1:
-        for (size_t i = 0; i < n; ++i) out[i] = uint8_t(cur[i] + (i >= Bpp ? out[i - Bpp] : 0));
+        for (size_t i = 0; i < n; ++i)
+            out[i] = uint8_t(cur[i] + (i >= Bpp ? out[i - Bpp] : 0));
         return true;
     case 2:
-        if (!prev) std::memmove(out, cur, n);
+        if (!prev)
+            std::memmove(out, cur, n);
         else
-            for (size_t i = 0; i < n; ++i) out[i] = uint8_t(cur[i] + prev[i]);
+            for (size_t i = 0; i < n; ++i)
+                out[i] = uint8_t(cur[i] + prev[i]);
         return true;
     case 3:
         for (size_t i = 0; i < n; ++i) {
@@ -142,8 +142,7 @@ bool unfilterRow(int filter, const uint8_t* cur, uint8_t* out, const uint8_t* pr
     return false;
 }
 
-template <int Bpp>
-bool unfilterAll(uint8_t* raw, uint8_t* out, size_t height, size_t stride) {
+template <int Bpp> bool unfilterAll(uint8_t* raw, uint8_t* out, size_t height, size_t stride) {
     for (size_t y = 0; y < height; ++y) {
         const uint8_t* cur = raw + y * (stride + 1);
         uint8_t* row = out + y * stride;
@@ -177,8 +176,8 @@ Fast decodeFast(const std::vector<unsigned char>& bytes, const PngDecoder::Heade
         } else if (std::memcmp(at + 4, "IEND", 4) == 0) {
             ended = true;
             break;
-        } else if (std::memcmp(at + 4, "tRNS", 4) == 0 || (critical && std::memcmp(at + 4, "IHDR", 4) != 0 &&
-                                                          std::memcmp(at + 4, "PLTE", 4) != 0)) {
+        } else if (std::memcmp(at + 4, "tRNS", 4) == 0 ||
+                   (critical && std::memcmp(at + 4, "IHDR", 4) != 0 && std::memcmp(at + 4, "PLTE", 4) != 0)) {
             return Fast::Unknown; // a colour key, or a chunk this does not know
         }
         pos += 12 + length;
@@ -188,7 +187,8 @@ Fast decodeFast(const std::vector<unsigned char>& bytes, const PngDecoder::Heade
     const unsigned char* data = parts.front().first;
     if (parts.size() > 1) {
         joined.reserve(compressed);
-        for (const auto& [p, n] : parts) joined.insert(joined.end(), p, p + n);
+        for (const auto& [p, n] : parts)
+            joined.insert(joined.end(), p, p + n);
         data = joined.data();
     }
     const size_t channels = header.colourType == 6 ? 4 : 3;
@@ -238,8 +238,8 @@ bool PngDecoder::isPng(const std::string& path) {
     return in.read(reinterpret_cast<char*>(head), sizeof head) && std::memcmp(head, kSignature, 8) == 0;
 }
 
-PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, int maxHeight, int& width,
-                                       int& height, std::vector<uint8_t>& rgba) {
+PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, int maxHeight, int& width, int& height,
+                                       std::vector<uint8_t>& rgba) {
     try {
         Header header;
         if (!readHeader(path, header)) return Outcome::NotAPicture;
@@ -256,9 +256,13 @@ PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, in
             return Outcome::NotAPicture;
 #ifdef LUSTRAFEL_HAVE_LIBDEFLATE
         switch (decodeFast(bytes, header, rgba)) {
-        case Fast::Decoded: return Outcome::Decoded;
-        case Fast::Damaged: std::vector<uint8_t>().swap(rgba); return Outcome::NotAPicture;
-        case Fast::Unknown: break;
+        case Fast::Decoded:
+            return Outcome::Decoded;
+        case Fast::Damaged:
+            std::vector<uint8_t>().swap(rgba);
+            return Outcome::NotAPicture;
+        case Fast::Unknown:
+            break;
         }
 #endif
         int w = 0, h = 0;
@@ -275,10 +279,14 @@ PngDecoder::Outcome PngDecoder::decode(const std::string& path, int maxWidth, in
 
 const char* PngDecoder::describe(Outcome outcome) {
     switch (outcome) {
-    case Outcome::Decoded: return "decoded";
-    case Outcome::NotAPicture: return "not a PNG picture";
-    case Outcome::TooLarge: return "too large";
-    case Outcome::NoMemory: return "no memory for its pixels";
+    case Outcome::Decoded:
+        return "decoded";
+    case Outcome::NotAPicture:
+        return "not a PNG picture";
+    case Outcome::TooLarge:
+        return "too large";
+    case Outcome::NoMemory:
+        return "no memory for its pixels";
     }
     return "";
 }

@@ -39,7 +39,8 @@ bool encode(png_structp png, png_infop info, const uint8_t* pixels, int width, i
     png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < height; ++y) png_write_row(png, pixels + size_t(y) * pitch);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, pixels + size_t(y) * pitch);
     png_write_end(png, info);
     return true;
 }

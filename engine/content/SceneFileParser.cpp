@@ -43,25 +43,34 @@ public:
         }
         node_ = "";
         if (json_t* v = json_object_get(obj, "name")) {
-            if (json_is_string(v)) out.name.assign(json_string_value(v), json_string_length(v));
-            else wrongType("name", "a string");
+            if (json_is_string(v))
+                out.name.assign(json_string_value(v), json_string_length(v));
+            else
+                wrongType("name", "a string");
         }
         node_ = out.name;
         names_.insert(out.name);
         if (json_t* v = json_object_get(obj, "type")) {
             const std::string t = json_is_string(v) ? json_string_value(v) : "";
-            if (t == "node") out.type = SceneNodeDescription::Type::Node;
-            else if (t == "sprite") out.type = SceneNodeDescription::Type::Sprite;
-            else if (t == "button") out.type = SceneNodeDescription::Type::Button;
-            else if (t == "particle") out.type = SceneNodeDescription::Type::Particle;
-            else wrongType("type", "one of node, sprite, button, particle");
+            if (t == "node")
+                out.type = SceneNodeDescription::Type::Node;
+            else if (t == "sprite")
+                out.type = SceneNodeDescription::Type::Sprite;
+            else if (t == "button")
+                out.type = SceneNodeDescription::Type::Button;
+            else if (t == "particle")
+                out.type = SceneNodeDescription::Type::Particle;
+            else
+                wrongType("type", "one of node, sprite, button, particle");
         }
         Vec2 p;
         if (pair(obj, "position", p)) out.position = p;
         if (pair(obj, "anchor", p)) out.anchor = p;
         if (pair(obj, "size", p)) {
-            if (p.x >= 0 && p.y >= 0) out.size = Size(p.x, p.y);
-            else wrongType("size", "two numbers of 0 or more");
+            if (p.x >= 0 && p.y >= 0)
+                out.size = Size(p.x, p.y);
+            else
+                wrongType("size", "two numbers of 0 or more");
         }
         if (pair(obj, "scale", p)) out.scale = p;
         double d = 0;
@@ -71,8 +80,10 @@ public:
             out.opacity = toInt(d, 0, 255);
         }
         if (json_t* v = json_object_get(obj, "visible")) {
-            if (json_is_boolean(v)) out.visible = json_is_true(v);
-            else wrongType("visible", "true or false");
+            if (json_is_boolean(v))
+                out.visible = json_is_true(v);
+            else
+                wrongType("visible", "true or false");
         }
         if (number(obj, "z", d)) out.z = toInt(d, -1000000, 1000000);
         if (number(obj, "tag", d)) out.tag = toInt(d, -1000000000, 1000000000);
@@ -107,17 +118,21 @@ public:
         node_.clear();
         double d = 0;
         if (number(obj, "fps", d)) {
-            if (d > 0 && d <= 1000) tl.fps = d;
-            else wrongType("fps", "a frame rate above 0 and up to 1000");
+            if (d > 0 && d <= 1000)
+                tl.fps = d;
+            else
+                wrongType("fps", "a frame rate above 0 and up to 1000");
         }
         if (number(obj, "duration", d)) tl.duration = toInt(d, 0, kMaxFrame);
         if (json_t* anims = json_object_get(obj, "animations")) {
             if (!json_is_array(anims)) wrongType("animations", "an array");
-            for (size_t i = 0; json_is_array(anims) && i < json_array_size(anims); ++i) readAnimation(json_array_get(anims, i), tl);
+            for (size_t i = 0; json_is_array(anims) && i < json_array_size(anims); ++i)
+                readAnimation(json_array_get(anims, i), tl);
         }
         if (json_t* tracks = json_object_get(obj, "tracks")) {
             if (!json_is_array(tracks)) wrongType("tracks", "an array");
-            for (size_t i = 0; json_is_array(tracks) && i < json_array_size(tracks); ++i) readTrack(json_array_get(tracks, i), tl);
+            for (size_t i = 0; json_is_array(tracks) && i < json_array_size(tracks); ++i)
+                readTrack(json_array_get(tracks, i), tl);
         }
     }
 
@@ -146,12 +161,18 @@ private:
         TimelineTrack track;
         track.node = json_string_value(node);
         const std::string p = json_string_value(prop);
-        if (p == "position") track.property = TimelineProperty::Position;
-        else if (p == "scale") track.property = TimelineProperty::Scale;
-        else if (p == "rotation") track.property = TimelineProperty::Rotation;
-        else if (p == "opacity") track.property = TimelineProperty::Opacity;
-        else if (p == "visible") track.property = TimelineProperty::Visible;
-        else if (p == "texture") track.property = TimelineProperty::Texture;
+        if (p == "position")
+            track.property = TimelineProperty::Position;
+        else if (p == "scale")
+            track.property = TimelineProperty::Scale;
+        else if (p == "rotation")
+            track.property = TimelineProperty::Rotation;
+        else if (p == "opacity")
+            track.property = TimelineProperty::Opacity;
+        else if (p == "visible")
+            track.property = TimelineProperty::Visible;
+        else if (p == "texture")
+            track.property = TimelineProperty::Texture;
         else {
             log("scene file %s: track of %s has an unknown property \"%s\"", file_.c_str(), track.node.c_str(),
                 p.substr(0, 40).c_str());
@@ -166,7 +187,8 @@ private:
                 return;
             }
             TimelineKeyFrame k;
-            if (readKeyFrame(json_array_get(frames, i), track.property, k)) track.frames.push_back(std::move(k));
+            if (readKeyFrame(json_array_get(frames, i), track.property, k))
+                track.frames.push_back(std::move(k));
             else
                 log("scene file %s: a %s key frame of %s is not usable", file_.c_str(), p.c_str(), track.node.c_str());
         }
@@ -239,8 +261,10 @@ private:
     void text(json_t* obj, const char* key, std::string& out) {
         json_t* v = json_object_get(obj, key);
         if (!v) return;
-        if (json_is_string(v)) out.assign(json_string_value(v), json_string_length(v));
-        else wrongType(key, "a string");
+        if (json_is_string(v))
+            out.assign(json_string_value(v), json_string_length(v));
+        else
+            wrongType(key, "a string");
     }
 
     void wrongType(const char* member, const char* expected) {
@@ -285,8 +309,10 @@ std::optional<SceneFileDescription> SceneFileParser::parse(const std::string& te
     if (!reader.readNode(root, 0, out.root)) return std::nullopt;
     auto timeline = std::make_shared<TimelineData>();
     if (json_t* tl = json_object_get(doc.root, "timeline")) {
-        if (json_is_object(tl)) reader.readTimeline(tl, *timeline);
-        else log("scene file %s: \"timeline\" should be an object", fileName.c_str());
+        if (json_is_object(tl))
+            reader.readTimeline(tl, *timeline);
+        else
+            log("scene file %s: \"timeline\" should be an object", fileName.c_str());
     }
     out.timeline = std::move(timeline);
     return out;

@@ -42,8 +42,8 @@ struct SceneFileDescription {
 class SceneFileParser {
 public:
     static constexpr size_t kMaxBytes = 8u << 20;
-    static constexpr int kMaxDepth = 64;        // node nesting
-    static constexpr size_t kMaxNodes = 20000;  // nodes in one file
+    static constexpr int kMaxDepth = 64;       // node nesting
+    static constexpr size_t kMaxNodes = 20000; // nodes in one file
     static constexpr size_t kMaxKeyFrames = 200000;
 
     // `fileName` only names the file in log lines.

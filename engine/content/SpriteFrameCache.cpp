@@ -102,8 +102,8 @@ size_t SpriteFrameCache::addSpriteFramesWithDictionary(const ValueMap& frames, T
             log("sprite sheet %s: frame %s has no valid \"frame\" rectangle", sheet.c_str(), name.c_str());
             continue;
         }
-        if (r.origin.x < 0 || r.origin.y < 0 || r.size.width <= 0 || r.size.height <= 0 ||
-            r.getMaxX() > texW || r.getMaxY() > texH) {
+        if (r.origin.x < 0 || r.origin.y < 0 || r.size.width <= 0 || r.size.height <= 0 || r.getMaxX() > texW ||
+            r.getMaxY() > texH) {
             log("sprite sheet %s: frame %s lies outside its %gx%g picture", sheet.c_str(), name.c_str(), double(texW),
                 double(texH));
             continue;

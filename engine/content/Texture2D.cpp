@@ -10,10 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 
@@ -99,9 +99,7 @@ PngDecoder::Outcome decodePicture(const std::string& path, int maxWidth, int max
 
 bool Texture2D::readPngSize(const std::string& path, int& width, int& height) {
     PngDecoder::Header header;
-    if (!PngDecoder::readHeader(path, header) || header.width > kMaxSide ||
-        header.height > kMaxSide)
-        return false;
+    if (!PngDecoder::readHeader(path, header) || header.width > kMaxSide || header.height > kMaxSide) return false;
     width = header.width;
     height = header.height;
     return true;
@@ -111,8 +109,7 @@ void Texture2D::prepareDecoding() { IMG_Init(IMG_INIT_PNG); }
 
 bool Texture2D::decodeFile(const std::string& fullPath, int& width, int& height, std::vector<uint8_t>& rgba) {
     std::string why;
-    return decodePicture(fullPath, kMaxSide, kMaxSide, width, height, rgba, why) ==
-           PngDecoder::Outcome::Decoded;
+    return decodePicture(fullPath, kMaxSide, kMaxSide, width, height, rgba, why) == PngDecoder::Outcome::Decoded;
 }
 
 Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath,
@@ -122,7 +119,7 @@ Texture2D* Texture2D::createWithImageFileDeferred(const std::string& fullPath,
     if (header.width > kMaxSide || header.height > kMaxSide) {
         // A damaged file: what it claims is never allocated.
         logError("cannot decode image %s: it claims %d x %d pixels, more than %d on a side", fullPath.c_str(),
-            header.width, header.height, kMaxSide);
+                 header.width, header.height, kMaxSide);
         return nullptr;
     }
     Texture2D* t = makeAutoreleased<Texture2D>();
@@ -191,15 +188,18 @@ void Texture2D::decodeTogether(const std::vector<const Texture2D*>& textures) {
 #ifdef __EMSCRIPTEN__
     work(); // the page has one thread
 #else
-    const unsigned threads = std::min<unsigned>({4u, unsigned(due.size()), std::max(2u, std::thread::hardware_concurrency())});
+    const unsigned threads =
+        std::min<unsigned>({4u, unsigned(due.size()), std::max(2u, std::thread::hardware_concurrency())});
     std::vector<std::thread> helpers;
     try {
-        for (unsigned i = 1; i < threads; ++i) helpers.emplace_back(work);
+        for (unsigned i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
     } catch (const std::system_error&) {
         // No thread to be had: this one decodes them all.
     }
     work();
-    for (std::thread& t : helpers) t.join();
+    for (std::thread& t : helpers)
+        t.join();
 #endif
     for (size_t i = 0; i < due.size(); ++i) {
         if (!results[i].ok) continue;

@@ -79,7 +79,7 @@ private:
     Texture2D() = default;
     int width_ = 0, height_ = 0;
     mutable std::vector<uint8_t> rgba_;
-    mutable bool deferred_ = false; // rgba_ is still to be decoded from path_
+    mutable bool deferred_ = false;                         // rgba_ is still to be decoded from path_
     mutable std::shared_ptr<PicturePrefetcher> prefetched_; // may hold path_ decoded ahead
     std::string path_;
     void* handle_ = nullptr;

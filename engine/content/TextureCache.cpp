@@ -25,7 +25,8 @@ Texture2D* TextureCache::getTextureForKey(const std::string& name) const {
 
 std::vector<std::string> TextureCache::paths() const {
     std::vector<std::string> out;
-    for (const auto& [path, texture] : textures_) out.push_back(path);
+    for (const auto& [path, texture] : textures_)
+        out.push_back(path);
     return out;
 }
 

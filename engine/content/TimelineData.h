@@ -22,10 +22,10 @@ struct TimelineKeyFrame {
     int frame = 0;
     // Interpolate from the previous key frame (numeric properties only).
     bool tween = true;
-    Vec2 pair;         // position, scale
-    float number = 0;  // rotation, opacity
-    bool flag = true;  // visible
-    std::string text;  // texture
+    Vec2 pair;        // position, scale
+    float number = 0; // rotation, opacity
+    bool flag = true; // visible
+    std::string text; // texture
 };
 
 struct TimelineTrack {

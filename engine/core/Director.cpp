@@ -6,10 +6,10 @@
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/GLView.h"
 #include "engine/core/Renderer.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -57,10 +57,8 @@ void Director::destroyInstance() {
 }
 
 Director::Director()
-    : scheduler_(std::make_unique<Scheduler>()),
-      actionManager_(std::make_unique<ActionManager>()),
-      dispatcher_(std::make_unique<EventDispatcher>()),
-      textureCache_(std::make_unique<TextureCache>()) {}
+    : scheduler_(std::make_unique<Scheduler>()), actionManager_(std::make_unique<ActionManager>()),
+      dispatcher_(std::make_unique<EventDispatcher>()), textureCache_(std::make_unique<TextureCache>()) {}
 
 Director::~Director() = default;
 
@@ -138,7 +136,8 @@ void Director::setNextScene() {
 void Director::collectFrame(RenderQueue& queue, bool withNotification) {
     queue.clear();
     if (running_) running_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
-    if (notification_ && withNotification) notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
+    if (notification_ && withNotification)
+        notification_->visit(queue, AffineTransform::identity(), 255, Color3B::white());
     queue.sort();
     decodeShownPictures(queue);
 }
@@ -149,8 +148,7 @@ void Director::decodeShownPictures(const RenderQueue& queue) const {
     const Size area = view_ ? view_->getDesignResolutionSize() : Size();
     std::vector<const Texture2D*> shown;
     for (const Quad& q : queue.quads()) {
-        if (!q.texture || q.texture->isDecoded() || q.color.a == 0 || q.size.width <= 0 || q.size.height <= 0)
-            continue;
+        if (!q.texture || q.texture->isDecoded() || q.color.a == 0 || q.size.width <= 0 || q.size.height <= 0) continue;
         const Rect box = q.transform.applyToRect(Rect(0, 0, q.size.width, q.size.height));
         const float minX = box.getMinX(), maxX = box.getMaxX(), minY = box.getMinY(), maxY = box.getMaxY();
         if (area.width > 0 && (maxX <= 0 || minX >= area.width || maxY <= 0 || minY >= area.height)) continue;

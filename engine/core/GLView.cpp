@@ -1,7 +1,7 @@
 #include "engine/core/GLView.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
 

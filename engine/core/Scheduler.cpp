@@ -42,7 +42,8 @@ void Scheduler::update(float dt) {
         std::lock_guard<std::mutex> lock(queueMutex_);
         fns.swap(queued_);
     }
-    for (auto& fn : fns) fn();
+    for (auto& fn : fns)
+        fn();
 
     // A hook removed by an earlier one in this frame does not run any more.
     auto hooks = hooks_;

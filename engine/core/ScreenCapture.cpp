@@ -19,7 +19,8 @@ void captureScreen(CaptureDone done, const std::string& fileName) {
     Director* director = Director::getInstance();
     auto* target = dynamic_cast<CaptureTarget*>(director->getRenderer());
     if (fileName.empty() || !target) {
-        log(fileName.empty() ? "screen capture needs a file name" : "screen capture is not available: no renderer draws frames");
+        log(fileName.empty() ? "screen capture needs a file name"
+                             : "screen capture is not available: no renderer draws frames");
         // Reported like a capture that failed while drawing: on the main
         // thread, after the caller has returned.
         director->getScheduler()->performFunctionInMainThread([request] { completeCapture(request, false); });

@@ -1,8 +1,8 @@
 #include "engine/input/EventDispatcher.h"
 
 #include "engine/base/Log.h"
-#include "engine/input/ListenerOrder.h"
 #include "engine/core/Director.h"
+#include "engine/input/ListenerOrder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -53,8 +53,7 @@ struct EventDispatcher::Impl {
     // Unregisters every listener the predicate picks. What is let go is
     // released only at the end, once the lists are whole again: a listener
     // that dies may take nodes with it that remove their own listeners.
-    template <class Pick>
-    void removeIf(Pick pick) {
+    template <class Pick> void removeIf(Pick pick) {
         std::vector<Entry> removed;
         std::vector<std::shared_ptr<const ListenerOrder>> dropped;
         std::erase_if(listeners, [&](Entry& e) {
@@ -91,7 +90,8 @@ bool deliverableClaimer(const Entry& e, const Node* runningScene) {
     const Node* node = e.listener->getSceneGraphNode();
     if (!node) return true;
     const Node* root = node;
-    while (root->getParent()) root = root->getParent();
+    while (root->getParent())
+        root = root->getParent();
     return root == runningScene;
 }
 
@@ -101,7 +101,8 @@ EventDispatcher::EventDispatcher() : impl_(std::make_unique<Impl>()) {}
 
 EventDispatcher::~EventDispatcher() {
     // Listeners kept elsewhere may be registered again with another dispatcher.
-    for (Entry& e : impl_->listeners) e.listener->setRegistration(nullptr, 0, 0);
+    for (Entry& e : impl_->listeners)
+        e.listener->setRegistration(nullptr, 0, 0);
 }
 
 void EventDispatcher::add(EventListener* listener, Node* node, int priority) {

@@ -9,8 +9,8 @@
 // claimer keeps the began from every later listener.
 // Listeners may be added or removed (all of them, too) from inside a handler:
 // a removed listener hears nothing more, an added one hears the next event.
-#include "engine/input/EventListener.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventListener.h"
 
 #include <memory>
 #include <string>

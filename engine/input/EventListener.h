@@ -15,11 +15,15 @@ class Touch : public Ref {
 public:
     static Touch* create(int id, Vec2 design, Vec2 viewPixels);
     int getID() const { return id_; }
-    Vec2 getLocation() const { return location_; }            // design units, origin bottom left
+    Vec2 getLocation() const { return location_; } // design units, origin bottom left
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
-    Vec2 getLocationInView() const { return viewLocation_; }  // view pixels, origin top left
-    void moveTo(Vec2 design, Vec2 viewPixels) { previous_ = location_; location_ = design; viewLocation_ = viewPixels; }
+    Vec2 getLocationInView() const { return viewLocation_; } // view pixels, origin top left
+    void moveTo(Vec2 design, Vec2 viewPixels) {
+        previous_ = location_;
+        location_ = design;
+        viewLocation_ = viewPixels;
+    }
 
 private:
     friend struct RefFactory;

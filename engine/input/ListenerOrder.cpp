@@ -6,8 +6,7 @@
 
 namespace engine {
 
-ListenerOrder::ListenerOrder(const std::vector<Entry>& registered, EventListener::Type type,
-                             const Node* runningScene)
+ListenerOrder::ListenerOrder(const std::vector<Entry>& registered, EventListener::Type type, const Node* runningScene)
     : scene_(runningScene) {
     std::vector<Entry> before, after;
     // Scene-graph listeners of the running scene, by the index of their watch
@@ -43,7 +42,8 @@ ListenerOrder::ListenerOrder(const std::vector<Entry>& registered, EventListener
     std::stable_sort(graph.begin(), graph.end(), [this](unsigned a, unsigned b) { return inFront(a, b); });
     entries_.reserve(before.size() + graph.size() + after.size());
     entries_.insert(entries_.end(), before.begin(), before.end());
-    for (unsigned w : graph) entries_.push_back(*watched[w]);
+    for (unsigned w : graph)
+        entries_.push_back(*watched[w]);
     entries_.insert(entries_.end(), after.begin(), after.end());
 }
 

@@ -14,9 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,8 +136,7 @@ int Downloader::removeLeftoverPartials(const std::string& dir) {
     return removed;
 }
 
-Downloader::Downloader()
-    : alive_(std::make_shared<int>(0)), cancel_(std::make_shared<std::atomic<bool>>(false)) {}
+Downloader::Downloader() : alive_(std::make_shared<int>(0)), cancel_(std::make_shared<std::atomic<bool>>(false)) {}
 
 Downloader::~Downloader() { cancel_->store(true); }
 
@@ -148,7 +147,8 @@ void Downloader::cancelAll() {
 }
 
 void Downloader::startBatch(const std::vector<DownloadUnit>& units, const std::string& batchName) {
-    for (const DownloadUnit& unit : units) startUnit(unit, batchName);
+    for (const DownloadUnit& unit : units)
+        startUnit(unit, batchName);
 }
 
 void Downloader::startUnit(const DownloadUnit& unit, const std::string& batchName) {

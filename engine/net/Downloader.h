@@ -60,8 +60,8 @@ private:
     long connectTimeout_ = 10;
     long timeout_ = 120;
     size_t maxBytes_ = 8u << 20;
-    std::shared_ptr<int> alive_;                  // weakly held by deliveries
-    std::shared_ptr<std::atomic<bool>> cancel_;   // read by this downloader's workers
+    std::shared_ptr<int> alive_;                // weakly held by deliveries
+    std::shared_ptr<std::atomic<bool>> cancel_; // read by this downloader's workers
 };
 
 } // namespace engine

@@ -67,12 +67,13 @@ void HttpClient::send(HttpRequest request, Callback callback, Node* owner) {
     std::string address = request.url;
     // The worker holds only the request and the id; the callback stays here,
     // on the main thread, where it is called and destroyed.
-    const uint64_t epoch = NetworkWorkers::instance().run([this, id, request = std::move(request)](
-                                                              const NetworkWorkers::Context& context) {
-        HttpResponse response = fetch(request, context);
-        if (context.cancelled()) return;
-        context.deliver([this, id, response = std::move(response)] { finish(id, response); });
-    }, cancel_);
+    const uint64_t epoch = NetworkWorkers::instance().run(
+        [this, id, request = std::move(request)](const NetworkWorkers::Context& context) {
+            HttpResponse response = fetch(request, context);
+            if (context.cancelled()) return;
+            context.deliver([this, id, response = std::move(response)] { finish(id, response); });
+        },
+        cancel_);
     remember(id, epoch, std::move(address), std::move(callback), owner);
 }
 
@@ -85,15 +86,14 @@ void HttpClient::sendToServer(const std::string& path, HttpRequest request, Call
     send(std::move(request), std::move(callback), owner);
 }
 
-void HttpClient::failSoon(HttpRequest request, std::string address, std::string error, Callback callback,
-                          Node* owner) {
+void HttpClient::failSoon(HttpRequest request, std::string address, std::string error, Callback callback, Node* owner) {
     const uint64_t id = nextId_++;
     HttpResponse response;
     response.tag = std::move(request.tag);
     response.url = std::move(request.url);
     response.error = std::move(error);
-    const uint64_t epoch =
-        NetworkWorkers::instance().deliverNextFrame([this, id, response = std::move(response)] { finish(id, response); });
+    const uint64_t epoch = NetworkWorkers::instance().deliverNextFrame(
+        [this, id, response = std::move(response)] { finish(id, response); });
     remember(id, epoch, std::move(address), std::move(callback), owner);
 }
 

@@ -16,6 +16,8 @@
 #include <vector>
 
 // The fetches in flight, by number, in the page's script.
+// The JavaScript inside is no C++ for the formatter.
+// clang-format off
 EM_JS(int, lustrafel_fetch_start, (const char* urlText, double connectMs, double totalMs, double maxBytes), {
     const fetches = Module.lustrafelFetches || (Module.lustrafelFetches = {next: 1, table: {}});
     const id = fetches.next++;
@@ -87,6 +89,7 @@ EM_JS(void, lustrafel_fetch_abort, (int id), {
     if (!state.done) { state.why = "cancelled"; state.controller.abort(); }
 });
 EM_JS(void, lustrafel_fetch_forget, (int id), { delete Module.lustrafelFetches.table[id]; });
+// clang-format on
 
 namespace engine {
 

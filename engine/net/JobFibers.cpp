@@ -24,8 +24,8 @@ void JobFibers::start(std::function<void()> body) {
     job->stack.reset(new char[kJobStack]);
     job->asyncStack.reset(new char[kJobAsyncStack]);
     job->body = std::move(body);
-    emscripten_fiber_init(&job->fiber, &JobFibers::enter, job.get(), job->stack.get(), kJobStack,
-                          job->asyncStack.get(), kJobAsyncStack);
+    emscripten_fiber_init(&job->fiber, &JobFibers::enter, job.get(), job->stack.get(), kJobStack, job->asyncStack.get(),
+                          kJobAsyncStack);
     jobs_.push_back(std::move(job));
 }
 
@@ -42,7 +42,7 @@ void JobFibers::enter(void* arg) {
 }
 
 bool JobFibers::resumeAll() {
-    if (current_) return false; // a job cannot resume the others
+    if (current_) return false;    // a job cannot resume the others
     const size_t n = jobs_.size(); // jobs started meanwhile wait for the next resume
     for (size_t i = 0; i < n; ++i) {
         current_ = jobs_[i].get();

@@ -83,9 +83,9 @@ private:
     std::vector<Worker> workers_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
-    std::vector<Result> results_; // guarded by mutex_
-    uint64_t epoch_ = 0;          // written on the main thread under mutex_
-    uint64_t nextOrder_ = 0;      // main thread
+    std::vector<Result> results_;  // guarded by mutex_
+    uint64_t epoch_ = 0;           // written on the main thread under mutex_
+    uint64_t nextOrder_ = 0;       // main thread
     std::weak_ptr<int> hookAlive_; // expires when the frame hook is gone
 };
 

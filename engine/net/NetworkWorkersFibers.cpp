@@ -6,9 +6,9 @@
 // started, and none arrives after a shutdown or on a new director.
 #include "engine/net/NetworkWorkers.h"
 
-#include "engine/net/JobFibers.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/net/JobFibers.h"
 
 #include <emscripten.h>
 
@@ -91,7 +91,8 @@ size_t NetworkWorkers::inFlight() { return JobFibers::instance().count(); }
 void NetworkWorkers::joinAll() {
     // Every job sees itself cancelled at its next step and ends there.
     stopping_ = true;
-    while (JobFibers::instance().count() > 0) resumeJobs();
+    while (JobFibers::instance().count() > 0)
+        resumeJobs();
     stopping_ = false;
 }
 

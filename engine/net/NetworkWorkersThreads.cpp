@@ -33,8 +33,7 @@ uint64_t NetworkWorkers::ensureFrameHook() {
             ++epoch_;
             results_.clear();
         }
-        Director::getInstance()->getScheduler()->addFrameHook(
-            kFrameHook, [this, alive](float) { deliverResults(); });
+        Director::getInstance()->getScheduler()->addFrameHook(kFrameHook, [this, alive](float) { deliverResults(); });
     }
     return epoch_;
 }
@@ -84,12 +83,14 @@ void NetworkWorkers::deliverResults() {
 
 void NetworkWorkers::reapFinished() {
     auto finished = std::partition(workers_.begin(), workers_.end(), [](const Worker& w) { return !w.done->load(); });
-    for (auto it = finished; it != workers_.end(); ++it) it->thread.join();
+    for (auto it = finished; it != workers_.end(); ++it)
+        it->thread.join();
     workers_.erase(finished, workers_.end());
 }
 
 void NetworkWorkers::waitForIdle() {
-    for (Worker& w : workers_) w.thread.join();
+    for (Worker& w : workers_)
+        w.thread.join();
     workers_.clear();
 }
 
@@ -100,7 +101,8 @@ size_t NetworkWorkers::inFlight() {
 
 void NetworkWorkers::joinAll() {
     stopping_ = true;
-    for (Worker& w : workers_) w.thread.join();
+    for (Worker& w : workers_)
+        w.thread.join();
     workers_.clear();
     stopping_ = false;
 }

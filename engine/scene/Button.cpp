@@ -2,9 +2,9 @@
 
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/core/Director.h"
 #include "engine/scene/RenderQueue.h"
 
 namespace engine {
@@ -15,7 +15,8 @@ Button::Button() {
 }
 
 Button::~Button() {
-    if (listener_ && Director::exists()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    if (listener_ && Director::exists())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
 }
 
 Button* Button::create() { return makeAutoreleased<Button>(); }
@@ -81,8 +82,10 @@ void Button::setEnabled(bool on) {
 
 void Button::setTouchEnabled(bool on) {
     touchEnabled_ = on;
-    if (on) registerListener();
-    else highlighted_ = false;
+    if (on)
+        registerListener();
+    else
+        highlighted_ = false;
 }
 
 bool Button::hitTest(Vec2 world) const {
@@ -99,8 +102,10 @@ void Button::fire(TouchEventType type) {
 
 void Button::draw(RenderQueue& queue, const AffineTransform& toWorld, uint8_t opacity, Color3B color) {
     Texture2D* tex = normal_.get();
-    if (!enabled_ && disabled_) tex = disabled_.get();
-    else if (highlighted_ && pressed_) tex = pressed_.get();
+    if (!enabled_ && disabled_)
+        tex = disabled_.get();
+    else if (highlighted_ && pressed_)
+        tex = pressed_.get();
     const Size s = getContentSize();
     if (!tex || s.width <= 0 || s.height <= 0) return;
     Quad q;

@@ -22,8 +22,7 @@ public:
     static Button* create();
     // Pictures by content name; empty names are left out. The content size is
     // the normal picture's size until it is set.
-    static Button* create(const std::string& normal, const std::string& pressed = "",
-                          const std::string& disabled = "");
+    static Button* create(const std::string& normal, const std::string& pressed = "", const std::string& disabled = "");
     ~Button() override;
 
     void loadTextureNormal(const std::string& name);

@@ -1,8 +1,8 @@
 #include "engine/scene/Menu.h"
 
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/core/Director.h"
 #include "engine/scene/MenuItem.h"
 
 namespace engine {
@@ -23,7 +23,8 @@ Menu* Menu::createWithArray(const std::vector<MenuItem*>& items) {
 Menu* Menu::createWithItem(MenuItem* item) { return createWithArray({item}); }
 
 Menu::~Menu() {
-    if (listener_ && Director::exists()) Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
+    if (listener_ && Director::exists())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(listener_.get());
 }
 
 bool Menu::init() {

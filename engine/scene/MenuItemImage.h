@@ -12,8 +12,7 @@ namespace engine {
 class MenuItemImage : public MenuItem {
 public:
     // Pictures are content names; empty names are left out.
-    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
-                                 Callback callback);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage, Callback callback);
     static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
                                  const std::string& disabledImage, Callback callback);
 

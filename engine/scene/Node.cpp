@@ -2,9 +2,9 @@
 
 #include "engine/action/Action.h"
 #include "engine/action/ActionManager.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
@@ -44,7 +44,8 @@ Node::~Node() {
     // Weak references see the node as gone from here on.
     markDestroyed();
     if (hooksAlive)
-        for (auto& hook : destroyHooks().list) hook(this);
+        for (auto& hook : destroyHooks().list)
+            hook(this);
     if (Director::exists()) {
         Director* d = Director::getInstance();
         d->getActionManager()->removeAllActionsFromTarget(this);
@@ -61,12 +62,13 @@ void Node::addDestroyHook(DestroyHook hook) { destroyHooks().list.push_back(std:
 
 void Node::setPosition(Vec2 p) { position_ = p; }
 void Node::setAnchorPoint(Vec2 a) { anchor_ = a; }
-Vec2 Node::getAnchorPointInPoints() const {
-    return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height};
-}
+Vec2 Node::getAnchorPointInPoints() const { return {anchor_.x * contentSize_.width, anchor_.y * contentSize_.height}; }
 void Node::setContentSize(Size s) { contentSize_ = s; }
 void Node::setScale(float s) { scaleX_ = scaleY_ = s; }
-void Node::setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+void Node::setScale(float sx, float sy) {
+    scaleX_ = sx;
+    scaleY_ = sy;
+}
 void Node::setScaleX(float sx) { scaleX_ = sx; }
 void Node::setScaleY(float sy) { scaleY_ = sy; }
 void Node::setRotation(float degrees) { rotation_ = degrees; }
@@ -155,7 +157,8 @@ void Node::removeFromParentAndCleanup(bool doCleanup) {
 }
 
 void Node::removeAllChildrenWithCleanup(bool doCleanup) {
-    while (!children_.empty()) detachChild(children_.back(), doCleanup);
+    while (!children_.empty())
+        detachChild(children_.back(), doCleanup);
 }
 
 void Node::sortChildren() const {
@@ -194,7 +197,8 @@ Node* Node::findDescendant(const std::string& name) const {
 
 Scene* Node::getScene() const {
     const Node* n = this;
-    while (n->parent_) n = n->parent_;
+    while (n->parent_)
+        n = n->parent_;
     return dynamic_cast<Scene*>(const_cast<Node*>(n));
 }
 
@@ -231,7 +235,8 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleUpdate();
-    for (Node* c : children_) c->cleanup();
+    for (Node* c : children_)
+        c->cleanup();
 }
 
 Action* Node::runAction(Action* action) {
@@ -246,9 +251,7 @@ void Node::stopAllActions() {
 
 void Node::stopAction(Action* action) { Director::getInstance()->getActionManager()->removeAction(action); }
 
-void Node::stopActionByTag(int tag) {
-    Director::getInstance()->getActionManager()->removeActionByTag(tag, this);
-}
+void Node::stopActionByTag(int tag) { Director::getInstance()->getActionManager()->removeActionByTag(tag, this); }
 
 Action* Node::getActionByTag(int tag) const {
     return Director::getInstance()->getActionManager()->getActionByTag(tag, this);
@@ -293,23 +296,21 @@ AffineTransform Node::getNodeToParentTransform() const {
 
 AffineTransform Node::getNodeToWorldTransform() const {
     AffineTransform t = getNodeToParentTransform();
-    for (const Node* p = parent_; p; p = p->parent_) t = p->getNodeToParentTransform() * t;
+    for (const Node* p = parent_; p; p = p->parent_)
+        t = p->getNodeToParentTransform() * t;
     return t;
 }
 
 Vec2 Node::convertToNodeSpace(Vec2 world) const { return getWorldToNodeTransform().apply(world); }
 Vec2 Node::convertToWorldSpace(Vec2 local) const { return getNodeToWorldTransform().apply(local); }
 Vec2 Node::convertToNodeSpaceAR(Vec2 world) const { return convertToNodeSpace(world) - getAnchorPointInPoints(); }
-Vec2 Node::convertToWorldSpaceAR(Vec2 local) const {
-    return convertToWorldSpace(local + getAnchorPointInPoints());
-}
+Vec2 Node::convertToWorldSpaceAR(Vec2 local) const { return convertToWorldSpace(local + getAnchorPointInPoints()); }
 
 Rect Node::getBoundingBox() const {
     return getNodeToParentTransform().applyToRect(Rect(0, 0, contentSize_.width, contentSize_.height));
 }
 
-void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t parentOpacity,
-                 Color3B parentColor) {
+void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8_t parentOpacity, Color3B parentColor) {
     if (!visible_) return;
     const uint8_t opacity = uint8_t(unsigned(opacity_) * parentOpacity / 255);
     if (opacity == 0) return; // a transparent container hides what it holds
@@ -323,7 +324,8 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld, uint8
         children_[i]->visit(queue, toWorld, opacity, color);
     queue.setGlobalZ(globalZ_);
     draw(queue, toWorld, opacity, color);
-    for (; i < children_.size(); ++i) children_[i]->visit(queue, toWorld, opacity, color);
+    for (; i < children_.size(); ++i)
+        children_[i]->visit(queue, toWorld, opacity, color);
 }
 
 void Node::draw(RenderQueue&, const AffineTransform&, uint8_t, Color3B) {}

@@ -33,7 +33,9 @@ public:
         case Value::Type::Integer:
         case Value::Type::Real:
         case Value::Type::Bool:
-        case Value::Type::String: v = it->second.asDouble(); break;
+        case Value::Type::String:
+            v = it->second.asDouble();
+            break;
         default:
             log("particle file %s: %s is not a number", name_.c_str(), key);
             return def;
@@ -87,7 +89,8 @@ ParticleSystemQuad::Config ParticleSystemQuad::configFromValueMap(const ValueMap
     Reader r(d, name);
     Config c;
     const float capacity = r.number("maxParticles", 0, 0, 1e9f);
-    if (capacity > float(kMaxCapacity)) log("particle file %s: maxParticles is limited to %d", name.c_str(), kMaxCapacity);
+    if (capacity > float(kMaxCapacity))
+        log("particle file %s: maxParticles is limited to %d", name.c_str(), kMaxCapacity);
     c.capacity = int(std::min(capacity, float(kMaxCapacity)));
     const float duration = r.number("duration", -1);
     c.duration = duration < 0 ? -1.0f : duration;
@@ -155,7 +158,8 @@ ParticleSystemQuad* ParticleSystemQuad::createWithValueMap(const ValueMap& descr
 void ParticleSystemQuad::setup(const Config& config) {
     config_ = config;
     usable_ = true;
-    if (!config_.textureFile.empty()) texture_ = Director::getInstance()->getTextureCache()->addImage(config_.textureFile);
+    if (!config_.textureFile.empty())
+        texture_ = Director::getInstance()->getTextureCache()->addImage(config_.textureFile);
     resetSystem();
 }
 

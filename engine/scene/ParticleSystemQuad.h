@@ -76,8 +76,8 @@ protected:
 
 private:
     struct Particle {
-        Vec2 start;  // world position of the emitter at emission
-        Vec2 pos;    // offset from `start`, in the emitter's own axes
+        Vec2 start; // world position of the emitter at emission
+        Vec2 pos;   // offset from `start`, in the emitter's own axes
         Color4F color, deltaColor;
         float size = 0, deltaSize = 0;
         float spin = 0, deltaSpin = 0;

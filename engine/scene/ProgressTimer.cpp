@@ -45,8 +45,14 @@ Rect ProgressTimer::barWindow() const {
         lo = mid - size * 0.5f;
         hi = mid + size * 0.5f;
         // Slide the window back inside the sprite, keeping its size.
-        if (lo < 0) { hi -= lo; lo = 0; }
-        if (hi > 1) { lo -= hi - 1; hi = 1; }
+        if (lo < 0) {
+            hi -= lo;
+            lo = 0;
+        }
+        if (hi > 1) {
+            lo -= hi - 1;
+            hi = 1;
+        }
         lo = clampTo(lo, 0, 1);
     };
     float x0, x1, y0, y1;
@@ -64,9 +70,8 @@ void ProgressTimer::emitPart(RenderQueue& queue, const AffineTransform& toWorld,
     Quad q;
     q.texture = tex;
     // Texture rows run from the top, the unit square from the bottom.
-    q.texRect = Rect(tr.origin.x + part.origin.x * tr.size.width,
-                     tr.origin.y + (1 - part.getMaxY()) * tr.size.height, part.size.width * tr.size.width,
-                     part.size.height * tr.size.height);
+    q.texRect = Rect(tr.origin.x + part.origin.x * tr.size.width, tr.origin.y + (1 - part.getMaxY()) * tr.size.height,
+                     part.size.width * tr.size.width, part.size.height * tr.size.height);
     q.size = Size(part.size.width * cs.width, part.size.height * cs.height);
     q.transform = toWorld * AffineTransform::translation(part.origin.x * cs.width, part.origin.y * cs.height);
     const Color3B sc = sprite_->getColor();

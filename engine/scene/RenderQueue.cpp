@@ -8,8 +8,7 @@ void RenderQueue::sort() {
     bool ordered = std::is_sorted(quads_.begin(), quads_.end(),
                                   [](const Quad& a, const Quad& b) { return a.globalZ < b.globalZ; });
     if (ordered) return;
-    std::stable_sort(quads_.begin(), quads_.end(),
-                     [](const Quad& a, const Quad& b) { return a.globalZ < b.globalZ; });
+    std::stable_sort(quads_.begin(), quads_.end(), [](const Quad& a, const Quad& b) { return a.globalZ < b.globalZ; });
 }
 
 } // namespace engine

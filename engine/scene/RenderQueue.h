@@ -28,7 +28,10 @@ struct Quad {
 
 class RenderQueue {
 public:
-    void clear() { quads_.clear(); globalZ_ = 0; }
+    void clear() {
+        quads_.clear();
+        globalZ_ = 0;
+    }
     void setGlobalZ(float z) { globalZ_ = z; }
     void add(Quad q) {
         q.globalZ = globalZ_;

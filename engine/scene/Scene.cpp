@@ -3,8 +3,8 @@
 #include "engine/core/Director.h"
 #include "engine/scene/PhysicsWorld.h"
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -26,8 +26,7 @@ Scene* Scene::createWithPhysics() {
 
 static std::string demangledName(const std::type_info& ti) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(ti.name(), nullptr, nullptr, &status), std::free);
     std::string s = (status == 0 && name) ? name.get() : ti.name();
     auto colon = s.rfind("::");
     return colon == std::string::npos ? s : s.substr(colon + 2);

@@ -80,8 +80,8 @@ void Sprite::draw(RenderQueue& queue, const AffineTransform& toWorld, uint8_t op
     q.transform = toWorld;
     if (flipX_ || flipY_) {
         // Mirror inside the quad's own box.
-        AffineTransform flip{flipX_ ? -1.0f : 1.0f, 0, 0, flipY_ ? -1.0f : 1.0f,
-                             flipX_ ? q.size.width : 0.0f, flipY_ ? q.size.height : 0.0f};
+        AffineTransform flip{flipX_ ? -1.0f : 1.0f,        0, 0, flipY_ ? -1.0f : 1.0f, flipX_ ? q.size.width : 0.0f,
+                             flipY_ ? q.size.height : 0.0f};
         q.transform = toWorld * flip;
     }
     q.color = {color.r, color.g, color.b, opacity};

@@ -1,7 +1,7 @@
 #include "engine/scene/TransitionFade.h"
 
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/RenderQueue.h"
 
 #include <algorithm>

@@ -9,8 +9,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -82,7 +82,8 @@ void UserDefault::close() {
 void UserDefault::load() {
     std::string text;
     switch (FileUtils::readSmallFile(path_, kMaxFileBytes, text)) {
-    case FileUtils::SmallFile::Read: break;
+    case FileUtils::SmallFile::Read:
+        break;
     case FileUtils::SmallFile::Missing:
         writable_ = true;
         save();
@@ -137,7 +138,7 @@ void UserDefault::setAside(const std::string& reason) {
     }
     if (aside.empty() || std::rename(path_.c_str(), aside.c_str()) != 0) {
         logError("UserDefault: %s is %s and cannot be set aside; values are kept in memory only", path_.c_str(),
-            reason.c_str());
+                 reason.c_str());
         writable_ = false;
         return;
     }

@@ -24,7 +24,7 @@ public:
     // exists but cannot be read is left alone and the store keeps values in memory.
     // Temporary files left by writes that a crash cut off are removed first.
     void open(const std::string& dir, const std::string& fileName = "UserDefault.json");
-    void close();                       // forgets the in-memory values (file stays)
+    void close(); // forgets the in-memory values (file stays)
 
     // A key never written, or written with another type, answers the default.
     bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
@@ -42,8 +42,8 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     bool hasKey(const std::string& key) const; // holds a value of one of the four types
     void deleteValueForKey(const std::string& key);
-    void flush();                       // no-op: every write already reached the disk
-    std::string filePath() const;       // "" when no file is open
+    void flush();                 // no-op: every write already reached the disk
+    std::string filePath() const; // "" when no file is open
 
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
@@ -67,8 +67,8 @@ private:
 
     JsonPtr values_;
     std::string path_;
-    bool writable_ = false;             // the file may be replaced
-    bool synced_ = false;               // the file holds exactly values_
+    bool writable_ = false; // the file may be replaced
+    bool synced_ = false;   // the file holds exactly values_
     mutable bool warnedMemoryOnly_ = false;
 };
 

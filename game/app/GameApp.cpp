@@ -3,9 +3,9 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
-#include "engine/net/HttpTransfer.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameScenes.h"
 #include "game/app/ScenePrefetch.h"
@@ -33,9 +33,10 @@ bool GameApp::applicationDidFinishLaunching() {
     director->setDisplayStats(false);
     director->setAnimationInterval(kFrameInterval);
     director->getOpenGLView()->setDesignResolutionSize(DesignArea::kWidth, DesignArea::kHeight,
-                                                        engine::ResolutionPolicy::ExactFit);
+                                                       engine::ResolutionPolicy::ExactFit);
     engine::FileUtils& files = engine::FileUtils::instance();
-    for (const char* path : kSearchPaths) files.addSearchPath(path);
+    for (const char* path : kSearchPaths)
+        files.addSearchPath(path);
 
     registerGameScenes();
     ScenePrefetch::install();

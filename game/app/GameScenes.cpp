@@ -1,12 +1,12 @@
 #include "game/app/GameScenes.h"
 
+#include "game/base/SceneOrder.h"
+#include "game/decor/GamePlaySceneDressUp.h"
+#include "game/decor/GamePlaySceneSnapShot.h"
 #include "game/opening/GamePlaySceneSelection.h"
 #include "game/opening/MainMenu.h"
 #include "game/opening/Policy.h"
 #include "game/opening/Splash.h"
-#include "game/base/SceneOrder.h"
-#include "game/decor/GamePlaySceneDressUp.h"
-#include "game/decor/GamePlaySceneSnapShot.h"
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "game/tasks/GamePlaySceneTable.h"
@@ -23,7 +23,8 @@ void registerGameScenes() {
     SceneOrder::registerFactory(SceneId::GamePlaySceneHall, [] { return GamePlaySceneHall::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneTable, [] { return GamePlaySceneTable::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneWall, [] { return GamePlaySceneWall::createScene(); });
-    SceneOrder::registerFactory(SceneId::GamePlaySceneTableClean, [] { return GamePlaySceneTableClean::createScene(); });
+    SceneOrder::registerFactory(SceneId::GamePlaySceneTableClean,
+                                [] { return GamePlaySceneTableClean::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneGarden, [] { return GamePlaySceneGarden::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneDressUp, [] { return GamePlaySceneDressUp::createScene(); });
     SceneOrder::registerFactory(SceneId::GamePlaySceneSnapShot, [] { return GamePlaySceneSnapShot::createScene(); });

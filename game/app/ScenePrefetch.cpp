@@ -17,6 +17,7 @@ void ScenePrefetch::install() {
 std::vector<std::string> ScenePrefetch::picturesAfter(SceneId from) {
     std::vector<std::string> names;
     for (SceneId to : SceneOrder::movesOutOf(from))
-        for (const char* name : ScenePictures::of(to)) names.emplace_back(name);
+        for (const char* name : ScenePictures::of(to))
+            names.emplace_back(name);
     return names;
 }

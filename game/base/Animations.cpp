@@ -1,8 +1,8 @@
 #include "game/base/Animations.h"
 
+#include "engine/action/Actions.h"
 #include "engine/action/Animate.h"
 #include "engine/action/Animation.h"
-#include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
@@ -72,8 +72,8 @@ bool Animations::isSceneTouchEnable() const { return StoredSettings::readBool(St
 
 Action* Animations::scaleUpDown(Node* node, float d, float s1, float s2) {
     if (!node) return nullptr;
-    auto* pulse = Sequence::create({DelayTime::create(d), ScaleTo::create(d, s1), DelayTime::create(d),
-                                    ScaleTo::create(d, s2)});
+    auto* pulse =
+        Sequence::create({DelayTime::create(d), ScaleTo::create(d, s1), DelayTime::create(d), ScaleTo::create(d, s2)});
     return node->runAction(RepeatForever::create(EaseBounceInOut::create(pulse)));
 }
 

@@ -3,8 +3,8 @@
 // that follows the finger, frame animations), the scene switch and the scene
 // touch gate. Every effect lives in the actions started on the given nodes.
 #include "engine/base/Rect.h"
-#include "game/base/loadBanner.h"
 #include "game/base/Music.h"
+#include "game/base/loadBanner.h"
 
 #include <string>
 

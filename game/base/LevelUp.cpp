@@ -5,8 +5,8 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/content/CSLoader.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
@@ -21,9 +21,7 @@ namespace {
 const char* const kPopupFile = "levelUpMenu.csb";
 }
 
-LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int sceneNumber) {
-    return create(menu, layer, sceneNumber);
-}
+LevelUp* LevelUp::createLevelUp(Menu* menu, Layer* layer, int sceneNumber) { return create(menu, layer, sceneNumber); }
 
 LevelUp* LevelUp::create(Menu* menu, Layer* layer, int sceneNumber) {
     // A popup that fails to build is dropped with the auto-release pool.

@@ -4,8 +4,8 @@
 // last step is done and asks it to show itself a few seconds later.
 #include "engine/base/Ref.h"
 #include "game/base/Animations.h"
-#include "game/base/SceneOrder.h"
 #include "game/base/Music.h"
+#include "game/base/SceneOrder.h"
 
 #include <optional>
 

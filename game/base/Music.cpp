@@ -3,9 +3,9 @@
 #include "engine/action/Actions.h"
 #include "engine/audio/AudioPlayer.h"
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/bridge/StoredSettings.h"
@@ -55,9 +55,8 @@ void Music::stopAllEffect() { AudioPlayer::instance().stopAllEffects(); }
 void Music::playEffectWithDelay(const std::string& file, float delay, Node* layer) {
     if (!layer) return;
     // The layer carrying this object runs the delay, so the call dies with it.
-    layer->runAction(Sequence::create({DelayTime::create(delay), CallFunc::create([this, file] {
-                                           playEffect(file, false);
-                                       })}));
+    layer->runAction(
+        Sequence::create({DelayTime::create(delay), CallFunc::create([this, file] { playEffect(file, false); })}));
 }
 
 void Music::addSoundButton(Vec2 position, Node* layer) {

@@ -11,7 +11,7 @@ namespace {
 struct SceneRow {
     SceneId id;
     const char* className;
-    int number;  // 0: the scene has no scene number
+    int number; // 0: the scene has no scene number
 };
 
 constexpr std::array<SceneRow, 11> kScenes{{
@@ -93,9 +93,12 @@ std::optional<SceneId> SceneOrder::target(SceneId from, SceneMove move) {
 
 std::optional<SceneId> SceneOrder::popupTarget(int sceneNumber, PopupButton button) {
     switch (button) {
-    case PopupButton::Home: return SceneId::GamePlaySceneSelection;
-    case PopupButton::Replay: return byNumber(sceneNumber);
-    case PopupButton::Next: return byNumber(sceneNumber + 1);
+    case PopupButton::Home:
+        return SceneId::GamePlaySceneSelection;
+    case PopupButton::Replay:
+        return byNumber(sceneNumber);
+    case PopupButton::Next:
+        return byNumber(sceneNumber + 1);
     }
     return std::nullopt;
 }
@@ -109,7 +112,8 @@ std::vector<SceneId> SceneOrder::movesOutOf(SceneId from) {
     if (number) add(popupTarget(*number, PopupButton::Next));
     add(target(from, SceneMove::Next));
     if (from == SceneId::GamePlaySceneSelection)
-        for (int n = 1; n <= 6; ++n) add(byNumber(n));
+        for (int n = 1; n <= 6; ++n)
+            add(byNumber(n));
     for (const MoveRow& m : kMoves)
         if (m.from == from) add(m.to);
     if (number) {
@@ -120,8 +124,10 @@ std::vector<SceneId> SceneOrder::movesOutOf(SceneId from) {
 }
 
 void SceneOrder::registerFactory(SceneId id, Factory factory) {
-    if (factory) factories()[id] = std::move(factory);
-    else factories().erase(id);
+    if (factory)
+        factories()[id] = std::move(factory);
+    else
+        factories().erase(id);
 }
 
 bool SceneOrder::exists(SceneId id) { return factories().count(id) != 0; }

@@ -28,13 +28,13 @@ enum class SceneId {
 
 // What moves a scene on.
 enum class SceneMove {
-    Timer,   // Policy and Splash move on by themselves
-    Play,    // main menu's play button
-    Home,    // home buttons
+    Timer, // Policy and Splash move on by themselves
+    Play,  // main menu's play button
+    Home,  // home buttons
     Back,
     Next,
-    Camera,  // decoration scene's camera
-    Replay,  // photo scene back to the decoration
+    Camera, // decoration scene's camera
+    Replay, // photo scene back to the decoration
 };
 
 class SceneOrder {

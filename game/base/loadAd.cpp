@@ -3,14 +3,14 @@
 #include "engine/action/Actions.h"
 #include "engine/action/ProgressTo.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Sprite.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 
 using namespace engine;
 
@@ -104,8 +104,8 @@ void loadAd::showImage() {
     // The title bobs up and down and sways sideways, at two different paces.
     title->runAction(RepeatForever::create(
         Sequence::create({MoveBy::create(1.0f, Vec2(0, 10)), MoveBy::create(1.0f, Vec2(0, -10))})));
-    title->runAction(RepeatForever::create(
-        Sequence::create({MoveBy::create(2.1f, Vec2(5, 0)), MoveBy::create(2.1f, Vec2(-5, 0))})));
+    title->runAction(
+        RepeatForever::create(Sequence::create({MoveBy::create(2.1f, Vec2(5, 0)), MoveBy::create(2.1f, Vec2(-5, 0))})));
 
     NDKHelper::RemoveSelectorsInGroup(kAdGroup);
     registerAdSelector("returnFromAD", &loadAd::returnFromAD);

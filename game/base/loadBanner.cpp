@@ -3,8 +3,8 @@
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 
 using namespace engine;
 

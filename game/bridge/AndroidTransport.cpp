@@ -43,8 +43,8 @@ bool AndroidTransport::onEngineThread() {
 }
 
 extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer::EnvironmentRef envRef,
-                                                                                JniLayer::ClassRef,
-                                                                                JniLayer::StringRef json) {
+                                                                                  JniLayer::ClassRef,
+                                                                                  JniLayer::StringRef json) {
     JniLayer* env = JniLayer::forEnvironment(envRef);
     if (!env || !json) return;
     std::string text;

@@ -32,5 +32,5 @@ private:
 // The native method the Java side calls with one message text.
 // `env` is the Java side's environment pointer, reached through JniLayer's adapter.
 extern "C" void Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(JniLayer::EnvironmentRef env,
-                                                                                JniLayer::ClassRef cls,
-                                                                                JniLayer::StringRef json);
+                                                                                  JniLayer::ClassRef cls,
+                                                                                  JniLayer::StringRef json);

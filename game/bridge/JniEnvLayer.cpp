@@ -39,7 +39,7 @@ std::string utf8FromUtf16(const std::vector<jchar>& units) {
             appendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00));
             ++i;
         } else {
-            appendUtf8(out, c);  // a lone surrogate stays a three-byte half, NUL two bytes
+            appendUtf8(out, c); // a lone surrogate stays a three-byte half, NUL two bytes
         }
     }
     return out;

@@ -98,7 +98,8 @@ private:
 // wrap.
 int parseDecimal(const char* text) {
     if (!text) return 0;
-    while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
     bool negative = false;
     if (*text == '+' || *text == '-') negative = (*text++ == '-');
     long long value = 0;
@@ -190,7 +191,7 @@ json_t* NDKHelper::GetJsonFromObject(const engine::Value& object) {
     }
     case Type::String: {
         const std::string s = object.asString();
-        return json_stringn(s.data(), s.size());  // null for text that is not UTF-8
+        return json_stringn(s.data(), s.size()); // null for text that is not UTF-8
     }
     default:
         return nullptr;
@@ -218,12 +219,18 @@ engine::Value NDKHelper::GetObjectFromJson(json_t* json) {
         json_array_foreach(json, index, element) { vector.push_back(GetObjectFromJson(element)); }
         return engine::Value(std::move(vector));
     }
-    case JSON_STRING: return engine::Value(std::string(json_string_value(json), json_string_length(json)));
-    case JSON_INTEGER: return engine::Value(std::to_string(json_integer_value(json)));
-    case JSON_REAL: return engine::Value(formatReal(json_real_value(json)));
-    case JSON_TRUE: return engine::Value("1");
-    case JSON_FALSE: return engine::Value("0");
-    case JSON_NULL: return engine::Value();
+    case JSON_STRING:
+        return engine::Value(std::string(json_string_value(json), json_string_length(json)));
+    case JSON_INTEGER:
+        return engine::Value(std::to_string(json_integer_value(json)));
+    case JSON_REAL:
+        return engine::Value(formatReal(json_real_value(json)));
+    case JSON_TRUE:
+        return engine::Value("1");
+    case JSON_FALSE:
+        return engine::Value("0");
+    case JSON_NULL:
+        return engine::Value();
     }
     return engine::Value();
 }

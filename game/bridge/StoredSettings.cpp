@@ -48,9 +48,15 @@ constexpr std::array<StoredSettings::Entry, 24> kTable{{
 void write(const StoredSettings::Entry& e) {
     engine::UserDefault& store = engine::UserDefault::instance();
     switch (e.type) {
-    case Type::Bool: store.setBoolForKey(e.key, e.start.boolValue); break;
-    case Type::Int: store.setIntegerForKey(e.key, e.start.intValue); break;
-    case Type::String: store.setStringForKey(e.key, e.start.stringValue); break;
+    case Type::Bool:
+        store.setBoolForKey(e.key, e.start.boolValue);
+        break;
+    case Type::Int:
+        store.setIntegerForKey(e.key, e.start.intValue);
+        break;
+    case Type::String:
+        store.setStringForKey(e.key, e.start.stringValue);
+        break;
     }
 }
 

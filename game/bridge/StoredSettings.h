@@ -8,18 +8,18 @@
 #include <string_view>
 
 namespace StoredKey {
-inline constexpr char scaleY[] = "scaleY";               // a banner is shown and its height known
-inline constexpr char adData[] = "adData";               // banner height in device pixels
+inline constexpr char scaleY[] = "scaleY"; // a banner is shown and its height known
+inline constexpr char adData[] = "adData"; // banner height in device pixels
 inline constexpr char totalCoins[] = "totalCoins";
-inline constexpr char currentLevel[] = "currentLevel";   // level counter shown with the coins
-inline constexpr char soundState[] = "soundState";       // background music on
-inline constexpr char effectState[] = "effectState";     // sound effects on
-inline constexpr char touchState[] = "touchState";       // scene touch gate
+inline constexpr char currentLevel[] = "currentLevel"; // level counter shown with the coins
+inline constexpr char soundState[] = "soundState";     // background music on
+inline constexpr char effectState[] = "effectState";   // sound effects on
+inline constexpr char touchState[] = "touchState";     // scene touch gate
 inline constexpr char bannerAllowed[] = "bannerAllowed";
-inline constexpr char hand[] = "hand";                   // selection hint already shown this launch
-inline constexpr char useCase[] = "useCase";             // interstitial mode of the loading overlay
-inline constexpr char load[] = "load";                   // seconds the overlay's bar takes to fill
-inline constexpr char show[] = "show";                   // interstitial asked "show" + 1 s after the overlay
+inline constexpr char hand[] = "hand";       // selection hint already shown this launch
+inline constexpr char useCase[] = "useCase"; // interstitial mode of the loading overlay
+inline constexpr char load[] = "load";       // seconds the overlay's bar takes to fill
+inline constexpr char show[] = "show";       // interstitial asked "show" + 1 s after the overlay
 inline constexpr char isOnLoading[] = "isOnLoading";
 inline constexpr char isOnMain[] = "isOnMain";
 inline constexpr char isAdShowing[] = "isAdShowing";
@@ -52,8 +52,8 @@ public:
         const char* key;
         Type type;
         ResetBy resetBy;
-        Setting start;        // meaningful unless resetBy is Nobody
-        Setting readDefault;  // what readers name as the default
+        Setting start;       // meaningful unless resetBy is Nobody
+        Setting readDefault; // what readers name as the default
     };
 
     // Every key. The first-scene keys come first, in the order they are written.

@@ -5,9 +5,9 @@
 
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScreenCapture.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"

@@ -5,18 +5,18 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScreenCapture.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "game/base/BlackBand.h"
+#include "game/base/Coins.h"
 #include "game/base/SceneMaker.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/decor/PhotoFile.h"
 #include "game/tasks/SharedNames.h"
-#include "game/base/Coins.h"
 
 using namespace engine;
 

@@ -7,8 +7,8 @@
 #include "engine/base/Random.h"
 #include "engine/content/CSLoader.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -70,9 +70,8 @@ bool GamePlaySceneSelection::init() {
     }
     cloudTimeline->play("cloudAni1", true);
 
-    runAction(Sequence::create({DelayTime::create(1), CallFunc::create([this] {
-                                    swayTimeline->play("treeAni", true);
-                                })}));
+    runAction(
+        Sequence::create({DelayTime::create(1), CallFunc::create([this] { swayTimeline->play("treeAni", true); })}));
 
     hand = Sprite::create("hand-XS.png");
     hand->setName("hand");

@@ -48,9 +48,9 @@ private:
     engine::Menu* homeMenu = nullptr;
     engine::MenuItemImage* homeItem = nullptr;
     engine::Node* selectionNode = nullptr;
-    engine::ActionTimeline* treeTimeline = nullptr;   // "allTrees"
-    engine::ActionTimeline* swayTimeline = nullptr;   // "treeAni", then "cloud"
-    engine::ActionTimeline* cloudTimeline = nullptr;  // "cloudAni1"
+    engine::ActionTimeline* treeTimeline = nullptr;  // "allTrees"
+    engine::ActionTimeline* swayTimeline = nullptr;  // "treeAni", then "cloud"
+    engine::ActionTimeline* cloudTimeline = nullptr; // "cloudAni1"
     engine::Sprite* hand = nullptr;
     engine::ParticleSystemQuad* sparkle = nullptr;
 };

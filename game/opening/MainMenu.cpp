@@ -4,22 +4,22 @@
 #include "engine/action/Actions.h"
 #include "engine/content/CSLoader.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Device.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
 #include "game/base/BlackBand.h"
-#include "game/promo/OpeningFeed.h"
 #include "game/base/SceneMaker.h"
 #include "game/base/SceneOrder.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
+#include "game/promo/OpeningFeed.h"
 
 #include <initializer_list>
 
@@ -47,7 +47,8 @@ void play(ActionTimeline* timeline, const char* animation, bool loop) {
 void stopTree(Node* node) {
     node->stopAllActions();
     node->unscheduleUpdate();
-    for (Node* child : node->getChildren()) stopTree(child);
+    for (Node* child : node->getChildren())
+        stopTree(child);
 }
 } // namespace
 

@@ -1,8 +1,8 @@
 #include "game/opening/Policy.h"
 
 #include "engine/action/Actions.h"
-#include "engine/core/Director.h"
 #include "engine/content/TextureCache.h"
+#include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "game/base/SceneMaker.h"
 #include "game/base/SceneOrder.h"
@@ -23,7 +23,6 @@ bool Policy::init() {
 
 void Policy::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
-    runAction(Sequence::create({DelayTime::create(0.4f), CallFunc::create([this] {
-                                    runScene(SceneOrder::create(SceneId::Splash));
-                                })}));
+    runAction(Sequence::create(
+        {DelayTime::create(0.4f), CallFunc::create([this] { runScene(SceneOrder::create(SceneId::Splash)); })}));
 }

@@ -5,15 +5,15 @@
 #include "engine/base/Log.h"
 #include "engine/content/CSLoader.h"
 #include "engine/content/TextureCache.h"
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
-#include "engine/core/Director.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/Scene.h"
-#include "game/promo/OpeningFeed.h"
 #include "game/base/SceneMaker.h"
 #include "game/base/SceneOrder.h"
 #include "game/bridge/StoredSettings.h"
+#include "game/promo/OpeningFeed.h"
 
 using namespace engine;
 
@@ -66,9 +66,7 @@ bool Splash::init() {
 void Splash::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
     runAction(Sequence::create({
-        CallFunc::create([this] {
-            splashTimeline->play("timeLineSN", false);
-        }),
+        CallFunc::create([this] { splashTimeline->play("timeLineSN", false); }),
         DelayTime::create(1),
         CallFunc::create([this] {
             candyParticles->resetSystem();

@@ -5,9 +5,9 @@
 #include "engine/content/PngDecoder.h"
 #include "engine/content/Texture2D.h"
 #include "engine/content/TextureCache.h"
-#include "engine/net/HttpTransfer.h"
-#include "engine/net/Downloader.h"
 #include "engine/core/Director.h"
+#include "engine/net/Downloader.h"
+#include "engine/net/HttpTransfer.h"
 #include "engine/store/UserDefault.h"
 #include "game/bridge/StoredSettings.h"
 
@@ -25,8 +25,8 @@ constexpr std::array<Promotion::ImageRow, 3> kImages{{
     {Promotion::Image::Exit, "exitImage.png", "exitLoader", StoredKey::exitImagePath,
      StoredKey::downloadExitImageComplete, StoredKey::rulesExitMetaResponce, 400, 400},
     // The promotion panel of the main menu's layer.
-    {Promotion::Image::Ad, "adImage.png", "promotionLoader", StoredKey::adImagePath,
-     StoredKey::downloadAdImageComplete, StoredKey::rulesMetaResponce, 480, 320},
+    {Promotion::Image::Ad, "adImage.png", "promotionLoader", StoredKey::adImagePath, StoredKey::downloadAdImageComplete,
+     StoredKey::rulesMetaResponce, 480, 320},
     // Four cells of 150 x 150.
     {Promotion::Image::Thumb, "newImage.png", "thumbLoader", StoredKey::newImagePath,
      StoredKey::downloadThumbImageComplete, nullptr, 300, 300},
@@ -55,7 +55,8 @@ std::string unusablePng(const Promotion::ImageRow& r, const std::string& path, b
     if (header.width > Promotion::maxWidth(r) || header.height > Promotion::maxHeight(r))
         return "is " + std::to_string(header.width) + " x " + std::to_string(header.height) + " pixels, more than " +
                std::to_string(Promotion::maxWidth(r)) + " x " + std::to_string(Promotion::maxHeight(r));
-    if (decode && !RefPtr<Texture2D>(Texture2D::createWithImageFile(path, Promotion::maxWidth(r), Promotion::maxHeight(r))))
+    if (decode &&
+        !RefPtr<Texture2D>(Texture2D::createWithImageFile(path, Promotion::maxWidth(r), Promotion::maxHeight(r))))
         return "is not a PNG picture";
     return "";
 }
@@ -125,15 +126,21 @@ void Promotion::requestText(const char* path, HttpClient::Callback callback, Nod
 void Promotion::callForLinks() {
     std::weak_ptr<int> alive = alive_;
     if (!StoredSettings::readBool(StoredKey::downloadExitImageComplete)) {
-        requestText(kExitRulesPath, [this, alive](const HttpResponse& r) {
-            if (!alive.expired()) onHttpRequestCompleted(r);
-        }, nullptr);
+        requestText(
+            kExitRulesPath,
+            [this, alive](const HttpResponse& r) {
+                if (!alive.expired()) onHttpRequestCompleted(r);
+            },
+            nullptr);
     }
     if (!(StoredSettings::readBool(StoredKey::downloadAdImageComplete) &&
           StoredSettings::readBool(StoredKey::laodingImages))) {
-        requestText(kPromotionRulesPath, [this, alive](const HttpResponse& r) {
-            if (!alive.expired()) onHttpRequestCompleted2(r);
-        }, nullptr);
+        requestText(
+            kPromotionRulesPath,
+            [this, alive](const HttpResponse& r) {
+                if (!alive.expired()) onHttpRequestCompleted2(r);
+            },
+            nullptr);
     }
 }
 
@@ -179,9 +186,7 @@ void Promotion::downLoadImageExit() {
     downLoadImage(Image::Exit, exitRules ? exitRules->imageUrl : std::string(), exitRequested);
 }
 
-void Promotion::downLoadImagePro() {
-    downLoadImage(Image::Ad, rules ? rules->adImageUrl : std::string(), adRequested);
-}
+void Promotion::downLoadImagePro() { downLoadImage(Image::Ad, rules ? rules->adImageUrl : std::string(), adRequested); }
 
 void Promotion::downLoadImageThumb() {
     downLoadImage(Image::Thumb, rules ? rules->thumbUrl : std::string(), thumbRequested);
@@ -249,8 +254,7 @@ void Promotion::progressCallback(uint64_t, uint64_t) {}
 
 namespace {
 
-template <class Rules>
-std::optional<Rules> storedRules(const char* key, const char* what) {
+template <class Rules> std::optional<Rules> storedRules(const char* key, const char* what) {
     const std::string text = StoredSettings::readString(key);
     if (isNullText(text)) return std::nullopt;
     std::string why;

@@ -32,12 +32,12 @@ public:
     enum class Image { Exit, Ad, Thumb };
     struct ImageRow {
         Image image;
-        const char* fileName;  // in the writable folder
-        const char* batch;     // the name its completion is reported under
-        const char* pathKey;   // stored path of the local file
-        const char* readyKey;  // stored flag: the picture is on disk and decodes
-        const char* rulesKey;  // the rules text set back to "NULL" when it fails (null: none)
-        int width, height;     // the size its place shows
+        const char* fileName; // in the writable folder
+        const char* batch;    // the name its completion is reported under
+        const char* pathKey;  // stored path of the local file
+        const char* readyKey; // stored flag: the picture is on disk and decodes
+        const char* rulesKey; // the rules text set back to "NULL" when it fails (null: none)
+        int width, height;    // the size its place shows
     };
     // A picture is used up to a quarter larger on a side than its place; a
     // larger one is refused from its header, before it is decoded.

@@ -58,7 +58,8 @@ std::optional<int> PromotionRules::readInteger(std::string_view text) {
 
 std::optional<PromotionRules> PromotionRules::parse(std::string_view text, std::string* why) {
     // The file usually ends with a line end; it belongs to no value.
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.remove_suffix(1);
     const std::vector<std::string_view> fields = split(text, '|');
     if (fields.size() < size_t(kFieldCount)) {
         if (why) *why = std::to_string(fields.size()) + " fields instead of " + std::to_string(kFieldCount);
@@ -72,7 +73,8 @@ std::optional<PromotionRules> PromotionRules::parse(std::string_view text, std::
     r.load = readInteger(value(4));
     r.show = readInteger(value(5));
     const std::vector<std::string_view> ids = split(value(6), ',');
-    for (size_t i = 0; i < r.appIds.size() && i < ids.size(); ++i) r.appIds[i] = StoreLink::trimmed(ids[i]);
+    for (size_t i = 0; i < r.appIds.size() && i < ids.size(); ++i)
+        r.appIds[i] = StoreLink::trimmed(ids[i]);
     r.thumbUrl = imageAddress(value(7), "the new-apps thumbnail");
     r.adAppId = StoreLink::trimmed(value(8));
     r.adImageUrl = imageAddress(value(9), "the promotion image");

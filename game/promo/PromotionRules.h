@@ -24,7 +24,7 @@ struct PromotionRules {
     std::array<std::string, 4> appIds; // as given; checked when a page is opened
     std::string thumbUrl;              // "" unless an http or https address
     std::string adAppId;
-    std::string adImageUrl;            // "" unless an http or https address
+    std::string adImageUrl; // "" unless an http or https address
 
     // Nullopt (with `why` filled in) for a text with fewer than nine fields.
     // A trailing line end of the text is not part of the last value.

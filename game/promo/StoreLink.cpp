@@ -12,8 +12,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 bool StoreLink::isPackageId(std::string_view id) {
     if (id.empty() || id.size() > 255) return false;
     for (const char c : id) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_';
+        const bool ok =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_';
         if (!ok) return false;
     }
     return true;
@@ -35,7 +35,9 @@ bool StoreLink::openDetails(std::string_view id, const char* what) {
 
 std::string StoreLink::trimmed(std::string_view text) {
     size_t b = 0, e = text.size();
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isBlank(text[b]))
+        ++b;
+    while (e > b && isBlank(text[e - 1]))
+        --e;
     return std::string(text.substr(b, e - b));
 }

@@ -5,12 +5,12 @@
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/content/CSLoader.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/StoreLink.h"
 
@@ -25,7 +25,7 @@ const char* const kPromotionPanel = "exitMenuLand.csb";
 const char* const kExitIn = "exitIn";
 const char* const kExitOut = "exitOut";
 constexpr int kKeyboardPriority = 3;
-constexpr float kTile = 200;      // the exit image is 2 x 2 tiles of 200 x 200
+constexpr float kTile = 200;       // the exit image is 2 x 2 tiles of 200 x 200
 constexpr float kGateDelay = 0.5f; // the touch gate opens again this long after closing
 
 void send(const char* message) { NDKHelper::SendMessageWithParams(message, Value()); }
@@ -87,8 +87,8 @@ bool exitMenu::init(Menu* menu, Layer* layer, bool dialog) {
         loadDefault();
     } else {
         // Only the answer's success decides the form; the stored rules fill it.
-        Promotion::requestText(Promotion::kExitRulesPath,
-                               [this](const HttpResponse& r) { onHttpRequestCompleted(r); }, this);
+        Promotion::requestText(
+            Promotion::kExitRulesPath, [this](const HttpResponse& r) { onHttpRequestCompleted(r); }, this);
     }
     return true;
 }
@@ -102,7 +102,8 @@ void exitMenu::onEnter() {
 }
 
 void exitMenu::onExit() {
-    if (keyListener->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener.get());
+    if (keyListener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener.get());
     loadAd::onExit();
 }
 
@@ -180,8 +181,10 @@ void exitMenu::showTileRow() {
 
 void exitMenu::onBackKey() {
     if (panelPending) return;
-    if (open) closeSteps();
-    else openPanel();
+    if (open)
+        closeSteps();
+    else
+        openPanel();
 }
 
 void exitMenu::openPanel() {

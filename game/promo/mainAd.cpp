@@ -4,15 +4,15 @@
 #include "engine/action/Actions.h"
 #include "engine/base/Log.h"
 #include "engine/content/CSLoader.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/net/HttpClient.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/StoreLink.h"
 #include "game/promo/exitMenu.h"
@@ -87,9 +87,9 @@ bool mainAd::init(Menu* menu, Layer* layer) {
     if (!Promotion::storedPromotionRules()) {
         showPlainForm();
     } else {
-        Promotion::requestText(Promotion::kPromotionRulesPath,
-                               [this](const HttpResponse& r) { onPromotionRules(r.succeeded && r.status == 200); },
-                               this);
+        Promotion::requestText(
+            Promotion::kPromotionRulesPath,
+            [this](const HttpResponse& r) { onPromotionRules(r.succeeded && r.status == 200); }, this);
     }
 
     // The exit dialog behind the back key; this layer hands the key on to it
@@ -111,7 +111,8 @@ void mainAd::onEnter() {
 }
 
 void mainAd::onExit() {
-    if (keyListener->isRegistered()) Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener.get());
+    if (keyListener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(keyListener.get());
     loadAd::onExit();
 }
 
@@ -158,8 +159,10 @@ void mainAd::onPromotionRules(bool succeeded) {
             startTileCycling(*thumb);
 
     if (privacyButton) {
-        if (!switchA) privacyButton->setVisible(false);
-        else if (!switchB) privacyButton->setVisible(true);
+        if (!switchA)
+            privacyButton->setVisible(false);
+        else if (!switchB)
+            privacyButton->setVisible(true);
     }
     if (!(switchA && switchB)) UserDefault::instance().setBoolForKey(StoredKey::isAdShowing, true);
 
@@ -170,8 +173,10 @@ void mainAd::onPromotionRules(bool succeeded) {
     adPanel->setVisible(true);
     adPanel->setOpacity(255);
     enableSceneTouch();
-    if (!switchB) playSoon(kAdIncoming);
-    else if (!switchA) playSoon(kPolicyInComing);
+    if (!switchB)
+        playSoon(kAdIncoming);
+    else if (!switchA)
+        playSoon(kPolicyInComing);
 }
 
 void mainAd::startTileCycling(const std::string& imagePath) {
@@ -207,10 +212,14 @@ void mainAd::playSoon(const char* animation) {
 
 void mainAd::play(const char* animation) {
     const std::string name = animation;
-    if (name == kAdIncoming) adShowing = true;
-    else if (name == kAdOutGoing) adShowing = false;
-    else if (name == kPolicyInComing) policyShowing = true;
-    else if (name == kPolicyOutGoing) policyShowing = false;
+    if (name == kAdIncoming)
+        adShowing = true;
+    else if (name == kAdOutGoing)
+        adShowing = false;
+    else if (name == kPolicyInComing)
+        policyShowing = true;
+    else if (name == kPolicyOutGoing)
+        policyShowing = false;
     if (panelTimeline) panelTimeline->play(name, false);
 }
 
@@ -259,8 +268,10 @@ bool mainAd::onTouchBegan(Touch* touch, Event*) {
         log("current opacity = %d", int(privacyLink->getOpacity()));
         log("me clicked");
         const std::string page = Promotion::privacyPage();
-        if (page.empty()) log("privacy page: no promotion server is set and no page is shipped");
-        else if (Application* app = Application::getInstance()) app->openURL(page);
+        if (page.empty())
+            log("privacy page: no promotion server is set and no page is shipped");
+        else if (Application* app = Application::getInstance())
+            app->openURL(page);
         claimed = true;
     }
     // An open panel covers what lies under it.

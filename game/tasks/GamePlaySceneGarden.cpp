@@ -79,16 +79,29 @@ const char* const kTins[] = {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"};
 
 // A tin into the bin: it drops inside, between the bin's back and its front.
 StepRow tin(const char* key) {
-    return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "binFront", .heldZ = 7,
-            .pulses = true, .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = shared::kCompletionSound},
+    return {.kind = StepKind::Place,
+            .touchArea = key,
+            .held = key,
+            .target = "binFront",
+            .heldZ = 7,
+            .pulses = true,
+            .place = {.lift = {771, 149}, .rest = {776, 56}, .restZ = 1, .sound = shared::kCompletionSound},
             .then = Then::NextDue};
 }
 
 // The cutter and the shower are picked inside their rings and let go on their target.
 StepRow drop(const char* ring, const char* tool, const char* target, Vec2 hand, const char* heldTexture,
              const char* homeTexture, const char* loop) {
-    return {.kind = StepKind::Drop, .touchArea = ring, .held = tool, .target = target, .handAt = hand,
-            .heldZ = 8, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .drop = {.loop = loop}};
+    return {.kind = StepKind::Drop,
+            .touchArea = ring,
+            .held = tool,
+            .target = target,
+            .handAt = hand,
+            .heldZ = 8,
+            .heldTexture = heldTexture,
+            .homeTexture = homeTexture,
+            .ring = ring,
+            .drop = {.loop = loop}};
 }
 
 StepRow mower() {
@@ -103,25 +116,52 @@ StepRow shower(const char* target) {
 
 // Once a patch is clean the next one is due, its ring turning after 0.5 s.
 StepRow dust(const char* patch, Vec2 hand, const char* sound, const char* line) {
-    return {.kind = StepKind::Rub, .touchArea = "ring3", .held = "duster", .target = patch, .handAt = hand,
-            .heldZ = 7, .heldTexture = "garden/dustBrush.png", .homeTexture = kDusterButton,
-            .ring = "ring3", .rub = {.sound = "sounds/cake-dining-cleaning/dust-clean.mp3", .finishSound = sound,
-                                     .finishLine = line, .finishLineFirst = true, .finishZ = 1},
-            .then = Then::NextDue, .nextRingPause = 0.5f};
+    return {.kind = StepKind::Rub,
+            .touchArea = "ring3",
+            .held = "duster",
+            .target = patch,
+            .handAt = hand,
+            .heldZ = 7,
+            .heldTexture = "garden/dustBrush.png",
+            .homeTexture = kDusterButton,
+            .ring = "ring3",
+            .rub = {.sound = "sounds/cake-dining-cleaning/dust-clean.mp3",
+                    .finishSound = sound,
+                    .finishLine = line,
+                    .finishLineFirst = true,
+                    .finishZ = 1},
+            .then = Then::NextDue,
+            .nextRingPause = 0.5f};
 }
 
 StepRow paint(const char* stain, Vec2 hand, const char* line, Then then) {
-    return {.kind = StepKind::Rub, .touchArea = "ring4", .held = "brush", .target = stain, .handAt = hand,
-            .heldZ = 8, .heldTexture = "table/paint-brush.png", .homeTexture = kBrushButton,
-            .ring = "ring4", .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .finishSound = shared::kCompletionSound,
-                                     .finishLine = line, .finishLineFirst = true},
+    return {.kind = StepKind::Rub,
+            .touchArea = "ring4",
+            .held = "brush",
+            .target = stain,
+            .handAt = hand,
+            .heldZ = 8,
+            .heldTexture = "table/paint-brush.png",
+            .homeTexture = kBrushButton,
+            .ring = "ring4",
+            .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
+                    .finishSound = shared::kCompletionSound,
+                    .finishLine = line,
+                    .finishLineFirst = true},
             .then = then};
 }
 
 const StepRow kSteps[] = {
-    tin("tin1"), tin("tin2"), tin("tin3"), tin("tin4"), tin("tin5"), tin("tin6"),
+    tin("tin1"),
+    tin("tin2"),
+    tin("tin3"),
+    tin("tin4"),
+    tin("tin5"),
+    tin("tin6"),
     mower(),
-    shower("plant"), shower("plant"), shower("hand"),
+    shower("plant"),
+    shower("plant"),
+    shower("hand"),
     dust("dust1", {849, 225}, nullptr, "sounds/garden-cleaning/speaking/at-last.mp3"),
     dust("dust2", {834, 333}, shared::kCompletionSound, "sounds/expressions/4.mp3"),
     dust("dust3", {442, 82}, shared::kCompletionSound, "sounds/expressions/3.mp3"),
@@ -168,17 +208,20 @@ void GamePlaySceneGarden::onEnterTransitionDidFinish() {
 }
 
 void GamePlaySceneGarden::binComesUp() {
-    layout().node("binFront")->runAction(Sequence::create({
-        DelayTime::create(1.2f),
-        CallFunc::create([this] {
-            layout().slide({{"binBack", kBinUp}, {"binFront", kBinUp}}, 0.6f);
-            layout().pulse("tin1", shared::kQuickPulse);
-        }),
-    }));
+    layout()
+        .node("binFront")
+        ->runAction(Sequence::create({
+            DelayTime::create(1.2f),
+            CallFunc::create([this] {
+                layout().slide({{"binBack", kBinUp}, {"binFront", kBinUp}}, 0.6f);
+                layout().pulse("tin1", shared::kQuickPulse);
+            }),
+        }));
 }
 
 void GamePlaySceneGarden::binGoesAway() {
-    for (const char* t : kTins) layout().node(t)->setVisible(false);
+    for (const char* t : kTins)
+        layout().node(t)->setVisible(false);
     layout().slide({{"binBack", kBinGone}, {"binFront", kBinGone}}, 0.6f);
 }
 
@@ -234,11 +277,12 @@ void GamePlaySceneGarden::mow() {
             chain().restartBurst();
         }),
         DelayTime::create(1),
-        CallFunc::create([this] { layout().girl().talk(*this, "sounds/garden-cleaning/speaking/grass-cutting-done.mp3"); }),
+        CallFunc::create(
+            [this] { layout().girl().talk(*this, "sounds/garden-cleaning/speaking/grass-cutting-done.mp3"); }),
     }));
     // The watering is due once she has spoken.
-    chain().dueAfter(10.3f,
-                     {.step = Water1, .ring = "ring2", .pause = 1, .line = "sounds/garden-cleaning/speaking/watering.mp3"});
+    chain().dueAfter(
+        10.3f, {.step = Water1, .ring = "ring2", .pause = 1, .line = "sounds/garden-cleaning/speaking/watering.mp3"});
 }
 
 void GamePlaySceneGarden::water(int step) {
@@ -272,16 +316,17 @@ void GamePlaySceneGarden::water(int step) {
         // The girl is pleased with the flowers and leaves; the dust is next.
         Node* girl = layout().girl().node();
         pour.insert(pour.end(), {
-            DelayTime::create(1),
-            CallFunc::create([this] { layout().girl().moveLips(); }),
-            DelayTime::create(2.5f),
-            CallFunc::create([this, girl] {
-                girl->setLocalZOrder(9);
-                girl->runAction(MoveTo::create(0.6f, Girl::kOffStage));
-                chain().setReady(Dust1, true);
-            }),
-        });
-        chain().dueAfter(7.5f, {.ring = "ring3", .pause = 1, .line = "sounds/garden-cleaning/speaking/floor-cleaning.mp3"});
+                                    DelayTime::create(1),
+                                    CallFunc::create([this] { layout().girl().moveLips(); }),
+                                    DelayTime::create(2.5f),
+                                    CallFunc::create([this, girl] {
+                                        girl->setLocalZOrder(9);
+                                        girl->runAction(MoveTo::create(0.6f, Girl::kOffStage));
+                                        chain().setReady(Dust1, true);
+                                    }),
+                                });
+        chain().dueAfter(7.5f,
+                         {.ring = "ring3", .pause = 1, .line = "sounds/garden-cleaning/speaking/floor-cleaning.mp3"});
     } else {
         chain().dueAfter(5, {.ring = "ring2", .pause = 1});
     }

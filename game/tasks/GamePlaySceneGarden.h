@@ -11,8 +11,22 @@ public:
 
     // The steps, in the order they are played.
     enum Step {
-        Tin1, Tin2, Tin3, Tin4, Tin5, Tin6, Mow, Water1, Water2, Water3,
-        Dust1, Dust2, Dust3, Stain1, Stain2, StepCount
+        Tin1,
+        Tin2,
+        Tin3,
+        Tin4,
+        Tin5,
+        Tin6,
+        Mow,
+        Water1,
+        Water2,
+        Water3,
+        Dust1,
+        Dust2,
+        Dust3,
+        Stain1,
+        Stain2,
+        StepCount
     };
 
     void onEnter() override;

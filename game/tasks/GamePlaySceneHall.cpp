@@ -80,25 +80,45 @@ const LayoutRow kLayout[] = {
 // piece is due (its ring was set turning at the overlap).
 StepRow piece(const char* ring, const char* key, const char* outline, Vec2 hand, const char* heldTexture,
               const char* homeTexture, Vec2 lift, Vec2 rest, Then then) {
-    return {.kind = StepKind::Place, .touchArea = ring, .held = key, .target = outline, .handAt = hand,
-            .heldZ = 7, .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring,
+    return {.kind = StepKind::Place,
+            .touchArea = ring,
+            .held = key,
+            .target = outline,
+            .handAt = hand,
+            .heldZ = 7,
+            .heldTexture = heldTexture,
+            .homeTexture = homeTexture,
+            .ring = ring,
             .place = {.lift = lift, .rest = rest, .restZ = 2, .sound = "sounds/hall-cleaning/join-pieces.mp3"},
             .then = then};
 }
 
 // Rubbish into the bin; once it has landed the next item pulses and is due.
 StepRow rubbish(const char* key, std::optional<Vec2> hand, Then then) {
-    return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .handAt = hand,
-            .heldZ = 7, .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
-            .place = {.lift = {558, 163}, .rest = {559, 8}, .restZ = 1,
-                      .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"},
-            .then = then};
+    return {
+        .kind = StepKind::Place,
+        .touchArea = key,
+        .held = key,
+        .target = "dustbin",
+        .handAt = hand,
+        .heldZ = 7,
+        .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3",
+        .pulses = true,
+        .place = {.lift = {558, 163}, .rest = {559, 8}, .restZ = 1, .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"},
+        .then = then};
 }
 
 StepRow paint(const char* stain, Vec2 hand, Then then) {
-    return {.kind = StepKind::Rub, .touchArea = "brushRing", .held = "brush", .target = stain, .handAt = hand,
-            .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "brushRing",
-            .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "paintSparkle",
+    return {.kind = StepKind::Rub,
+            .touchArea = "brushRing",
+            .held = "brush",
+            .target = stain,
+            .handAt = hand,
+            .heldTexture = "hall/brush.png",
+            .homeTexture = "hall/Button/paintBrush.png",
+            .ring = "brushRing",
+            .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
+                    .toolSparkle = "paintSparkle",
                     .finishSound = "sounds/comletion.mp3"},
             .then = then};
 }
@@ -107,19 +127,28 @@ StepRow paint(const char* stain, Vec2 hand, Then then) {
 // the brush is due once the bin has gone, so the last tin only readies it.
 const StepRow kSteps[] = {
     {.kind = StepKind::Tap, .touchArea = "chandelierButton", .ring = "chandelierRing"},
-    piece("pieceRing1", "piece1", "outline1", {429, 412}, "hall/fanoos/1.png", "hall/fanoos/Button/1.png",
-          {400, 470}, {406, 388}, Then::NextDue),
-    piece("pieceRing2", "piece2", "outline2", {518, 411}, "hall/fanoos/2.png", "hall/fanoos/Button/2.png",
-          {430, 470}, {552, 384}, Then::NextDue),
-    piece("pieceRing3", "piece3", "outline3", {475, 408}, "hall/fanoos/3.png", "hall/fanoos/Button/3.png",
-          {400, 470}, {480, 431}, Then::NextDue),
-    piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png",
-          {400, 340}, {477, 188.5f}, Then::Nothing),
+    piece("pieceRing1", "piece1", "outline1", {429, 412}, "hall/fanoos/1.png", "hall/fanoos/Button/1.png", {400, 470},
+          {406, 388}, Then::NextDue),
+    piece("pieceRing2", "piece2", "outline2", {518, 411}, "hall/fanoos/2.png", "hall/fanoos/Button/2.png", {430, 470},
+          {552, 384}, Then::NextDue),
+    piece("pieceRing3", "piece3", "outline3", {475, 408}, "hall/fanoos/3.png", "hall/fanoos/Button/3.png", {400, 470},
+          {480, 431}, Then::NextDue),
+    piece("pieceRing4", "piece4", "outline4", {475, 308}, "hall/fanoos/4.png", "hall/fanoos/Button/4.png", {400, 340},
+          {477, 188.5f}, Then::Nothing),
     {.kind = StepKind::Tap, .touchArea = "bulbRing", .ring = "bulbRing"},
-    {.kind = StepKind::Place, .touchArea = "bulbPieceRing", .held = "bulb", .target = "outline3",
-     .handAt = Vec2{460, 465}, .heldZ = 7, .heldTexture = "hall/bulb/bulbOff.png",
-     .homeTexture = "hall/bulb/bulb.png", .ring = "bulbPieceRing",
-     .place = {.lift = {400, 550}, .rest = {465, 457}, .restZ = 2, .line = "sounds/expressions/1.mp3",
+    {.kind = StepKind::Place,
+     .touchArea = "bulbPieceRing",
+     .held = "bulb",
+     .target = "outline3",
+     .handAt = Vec2{460, 465},
+     .heldZ = 7,
+     .heldTexture = "hall/bulb/bulbOff.png",
+     .homeTexture = "hall/bulb/bulb.png",
+     .ring = "bulbPieceRing",
+     .place = {.lift = {400, 550},
+               .rest = {465, 457},
+               .restZ = 2,
+               .line = "sounds/expressions/1.mp3",
                .sound = "sounds/hall-cleaning/in-bulb-making-item-on-position.mp3"},
      .then = Then::NextDue},
     {.kind = StepKind::Tap, .touchArea = "socketRing", .ring = "socketRing"},
@@ -138,8 +167,8 @@ static_assert(std::size(kSteps) == GamePlaySceneHall::StepCount);
 const char* const kRoomRings[] = {"chandelierRing", "bulbRing", "dustbinRing", "brushRing"};
 const char* const kRoomThings[] = {"chain", "chandelier", "stain1", "stain2", "glass1", "glass2", "tin1", "tin2"};
 const char* const kToolButtons[] = {"chandelierButton", "bulbButton", "brush", "dustbinButton"};
-const char* const kChandelierView[] = {"frame", "pieceRing1", "pieceRing2", "pieceRing3", "pieceRing4",
-                                       "piece1", "piece2", "piece3", "piece4"};
+const char* const kChandelierView[] = {"frame",  "pieceRing1", "pieceRing2", "pieceRing3", "pieceRing4",
+                                       "piece1", "piece2",     "piece3",     "piece4"};
 const char* const kOutlines[] = {"outline1", "outline2", "outline3", "outline4"};
 
 // The bin and its back, up in the picture and out of it below.
@@ -222,7 +251,8 @@ void GamePlaySceneHall::stepTapped(int step) {
             }),
         }));
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -233,9 +263,15 @@ void GamePlaySceneHall::stepPicked(int step) {
 
 void GamePlaySceneHall::stepPlaced(int step) {
     switch (step) {
-    case Piece1: chain().turnRing("pieceRing2", 1.1f); break;
-    case Piece2: chain().turnRing("pieceRing3", 1.1f); break;
-    case Piece3: chain().turnRing("pieceRing4", 1.1f); break;
+    case Piece1:
+        chain().turnRing("pieceRing2", 1.1f);
+        break;
+    case Piece2:
+        chain().turnRing("pieceRing3", 1.1f);
+        break;
+    case Piece3:
+        chain().turnRing("pieceRing4", 1.1f);
+        break;
     case Piece4:
         // The room comes back with the chandelier on its chain.
         runAction(Sequence::create({
@@ -248,7 +284,9 @@ void GamePlaySceneHall::stepPlaced(int step) {
             CallFunc::create([this] { playEffect("sounds/hall-cleaning/speaking/when-fanos-done.mp3", false); }),
         }));
         break;
-    case Bulb: chain().turnRing("socketRing", 1.1f); break;
+    case Bulb:
+        chain().turnRing("socketRing", 1.1f);
+        break;
     case Tin2:
         // The bin slides away with the rubbish; the brush is due.
         runAction(Sequence::create({
@@ -260,6 +298,7 @@ void GamePlaySceneHall::stepPlaced(int step) {
             }),
         }));
         break;
-    default: break;
+    default:
+        break;
     }
 }

@@ -10,8 +10,22 @@ public:
 
     // The steps, in the order they are played.
     enum Step {
-        Chandelier, Piece1, Piece2, Piece3, Piece4, BulbButton, Bulb, Socket, DustbinButton,
-        Glass1, Glass2, Tin1, Tin2, Stain1, Stain2, StepCount
+        Chandelier,
+        Piece1,
+        Piece2,
+        Piece3,
+        Piece4,
+        BulbButton,
+        Bulb,
+        Socket,
+        DustbinButton,
+        Glass1,
+        Glass2,
+        Tin1,
+        Tin2,
+        Stain1,
+        Stain2,
+        StepCount
     };
 
     void stepTapped(int step) override;

@@ -32,7 +32,11 @@ using R = RowKind;
 using A = Appear;
 
 LayoutRow flame(const char* key, Vec2 at) {
-    return {.key = key, .kind = R::Particle, .file = "particles/candleFire.plist", .position = at, .z = 5,
+    return {.key = key,
+            .kind = R::Particle,
+            .file = "particles/candleFire.plist",
+            .position = at,
+            .z = 5,
             .whenBuilt = true};
 }
 
@@ -84,23 +88,45 @@ const LayoutRow kLayout[] = {
     {"tear1", R::Sprite, "table1/table/cut.png", {486, 427}, 5, A::HiddenByFade},
     {"stitchLine", R::Sprite, "table1/table/line.png", {502, 416}, 5, A::HiddenByFade},
     // Its fill grows from the right edge, along x only.
-    {.key = "stitchBar", .kind = R::ProgressBar, .file = "table1/table/stich.png", .position = {518, 428}, .z = 6,
-     .appear = A::Hidden, .bar = {.midpoint = {1, 0.5f}, .rate = {1, 0}, .percent = 1}},
+    {.key = "stitchBar",
+     .kind = R::ProgressBar,
+     .file = "table1/table/stich.png",
+     .position = {518, 428},
+     .z = 6,
+     .appear = A::Hidden,
+     .bar = {.midpoint = {1, 0.5f}, .rate = {1, 0}, .percent = 1}},
     {"hand", R::Sprite, "hand-XS.png", {127, 145}, 7, A::Hidden},
 };
 
 StepRow cake(const char* key, int heldZ) {
-    return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "dustbin", .heldZ = heldZ,
-            .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
-            .place = {.lift = {161, 154}, .rest = {131, 61}, .restZ = 0,
-            .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}, .then = Then::NextDue};
+    return {.kind = StepKind::Place,
+            .touchArea = key,
+            .held = key,
+            .target = "dustbin",
+            .heldZ = heldZ,
+            .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3",
+            .pulses = true,
+            .place = {.lift = {161, 154},
+                      .rest = {131, 61},
+                      .restZ = 0,
+                      .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"},
+            .then = Then::NextDue};
 }
 
 StepRow rub(const char* tool, const char* ring, const char* dirt, Vec2 hand, const char* heldTexture,
             const char* homeTexture, const char* sound, const char* line) {
-    return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = dirt, .handAt = hand, .heldZ = 8,
-            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = shared::kCompletionSound, .finishLine = line, .finishLineFirst = true}, .then = Then::NextDue};
+    return {
+        .kind = StepKind::Rub,
+        .touchArea = tool,
+        .held = tool,
+        .target = dirt,
+        .handAt = hand,
+        .heldZ = 8,
+        .heldTexture = heldTexture,
+        .homeTexture = homeTexture,
+        .ring = ring,
+        .rub = {.sound = sound, .finishSound = shared::kCompletionSound, .finishLine = line, .finishLineFirst = true},
+        .then = Then::NextDue};
 }
 
 StepRow sponge(const char* water, Vec2 hand) {
@@ -142,12 +168,24 @@ const StepRow kSteps[] = {
     webBrush("web2", {300, 198}, kSecondDone),
     paintChair(),
     // The match waits hidden on the matchbox; its box counts all the same.
-    {.kind = StepKind::Drop, .touchArea = "match", .held = "match", .target = "candle1", .handAt = Vec2{598, 580},
-     .heldZ = 8, .ring = "ring5"},
+    {.kind = StepKind::Drop,
+     .touchArea = "match",
+     .held = "match",
+     .target = "candle1",
+     .handAt = Vec2{598, 580},
+     .heldZ = 8,
+     .ring = "ring5"},
     {.kind = StepKind::Tap, .touchArea = "match"},
-    {.kind = StepKind::Drop, .touchArea = "needle", .held = "needle", .target = "tear1", .handAt = Vec2{540, 546},
-     .heldZ = 8, .heldTexture = "table1/table/needal.png", .homeTexture = "table1/table/needalButton.png",
-     .ring = "needleRing", .drop = {.loop = "sounds/cake-dining-cleaning/needle.mp3"}},
+    {.kind = StepKind::Drop,
+     .touchArea = "needle",
+     .held = "needle",
+     .target = "tear1",
+     .handAt = Vec2{540, 546},
+     .heldZ = 8,
+     .heldTexture = "table1/table/needal.png",
+     .homeTexture = "table1/table/needalButton.png",
+     .ring = "needleRing",
+     .drop = {.loop = "sounds/cake-dining-cleaning/needle.mp3"}},
 };
 
 static_assert(std::size(kSteps) == GamePlaySceneTable::StepCount);
@@ -251,7 +289,8 @@ void GamePlaySceneTable::openCloseUp() {
     layout().fadeIn(kCloseUp);
     layout().fadeOut(kToolButtons, 0.8f);
     // The buttons and the needle stay above the close-up.
-    for (const char* key : {"next", "back", "needle"}) layout().node(key)->setLocalZOrder(6);
+    for (const char* key : {"next", "back", "needle"})
+        layout().node(key)->setLocalZOrder(6);
     // So does the sound button: under the cloth it was hidden and still took taps.
     if (Menu* sound = getSoundMenu()) sound->setLocalZOrder(6);
 }
@@ -278,7 +317,8 @@ void GamePlaySceneTable::stitch() {
         DelayTime::create(1.5f),
     }));
     // Started after the stitching move, so that the bob rides on it.
-    Action* bob = RepeatForever::create(Sequence::create({MoveBy::create(0.7f, {0, -15}), MoveBy::create(0.7f, {0, 15})}));
+    Action* bob =
+        RepeatForever::create(Sequence::create({MoveBy::create(0.7f, {0, -15}), MoveBy::create(0.7f, {0, 15})}));
     bob->setTag(kBobTag);
     needle->runAction(bob);
     closeCloseUp();
@@ -286,15 +326,17 @@ void GamePlaySceneTable::stitch() {
 }
 
 void GamePlaySceneTable::closeCloseUp() {
-    layout().node("closeUpBg")->runAction(Sequence::create({
-        DelayTime::create(9.5f),
-        FadeOut::create(1),
-        CallFunc::create([this] {
-            layout().fadeOut(kCloseUpLeaving);
-            layout().node("stitchBar")->setVisible(false);
-            layout().fadeIn(kToolButtons, 0.8f);
-        }),
-        DelayTime::create(0.9f),
-        CallFunc::create([this] { chain().closingVisit(); }),
-    }));
+    layout()
+        .node("closeUpBg")
+        ->runAction(Sequence::create({
+            DelayTime::create(9.5f),
+            FadeOut::create(1),
+            CallFunc::create([this] {
+                layout().fadeOut(kCloseUpLeaving);
+                layout().node("stitchBar")->setVisible(false);
+                layout().fadeIn(kToolButtons, 0.8f);
+            }),
+            DelayTime::create(0.9f),
+            CallFunc::create([this] { chain().closingVisit(); }),
+        }));
 }

@@ -11,7 +11,20 @@ public:
 
     // The steps, in the order they are played.
     enum Step {
-        Cake1, Cake2, Cake3, Water1, Water2, Dust1, Dust2, Dust3, Web1, Web2, Chair, Match, MatchTap, Needle,
+        Cake1,
+        Cake2,
+        Cake3,
+        Water1,
+        Water2,
+        Dust1,
+        Dust2,
+        Dust3,
+        Web1,
+        Web2,
+        Chair,
+        Match,
+        MatchTap,
+        Needle,
         StepCount
     };
 

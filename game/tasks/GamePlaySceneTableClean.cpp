@@ -67,17 +67,32 @@ const LayoutRow kLayout[] = {
 
 // A plate into the basket: it drops inside, between the basket's back and its front.
 StepRow plate(const char* key, std::optional<Vec2> hand, Vec2 rest, const char* landingSound, Then then) {
-    return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "basketBack", .handAt = hand,
-            .heldZ = 7, .pulses = true, .pulse = shared::kQuickPulse, .place = {.lift = {748, 172}, .rest = rest,
-            .restZ = 1, .sound = landingSound}, .then = then};
+    return {.kind = StepKind::Place,
+            .touchArea = key,
+            .held = key,
+            .target = "basketBack",
+            .handAt = hand,
+            .heldZ = 7,
+            .pulses = true,
+            .pulse = shared::kQuickPulse,
+            .place = {.lift = {748, 172}, .rest = rest, .restZ = 1, .sound = landingSound},
+            .then = then};
 }
 
 // A rub with one of the tool buttons, picked on the button itself.
 StepRow rub(const char* tool, const char* target, Vec2 hand, const char* heldTexture, const char* homeTexture,
             const char* ring, const char* sound, const char* line) {
-    return {.kind = StepKind::Rub, .touchArea = tool, .held = tool, .target = target, .handAt = hand, .heldZ = 8,
-            .heldTexture = heldTexture, .homeTexture = homeTexture, .ring = ring, .rub = {.sound = sound,
-            .finishSound = shared::kCompletionSound, .finishLine = line}, .then = Then::NextDue};
+    return {.kind = StepKind::Rub,
+            .touchArea = tool,
+            .held = tool,
+            .target = target,
+            .handAt = hand,
+            .heldZ = 8,
+            .heldTexture = heldTexture,
+            .homeTexture = homeTexture,
+            .ring = ring,
+            .rub = {.sound = sound, .finishSound = shared::kCompletionSound, .finishLine = line},
+            .then = Then::NextDue};
 }
 
 StepRow dust(const char* patch, Vec2 hand, const char* line) {
@@ -86,18 +101,18 @@ StepRow dust(const char* patch, Vec2 hand, const char* line) {
 }
 
 StepRow web(const char* key, Vec2 hand, const char* line) {
-    StepRow row = rub("spiderBrush", key, hand, "DainingTableClean/spiderBrush.png",
-                      "DainingTableClean/Button/spider.png", "ring3", "sounds/cake-dining-cleaning/spider-cleaning.mp3",
-                      line);
+    StepRow row =
+        rub("spiderBrush", key, hand, "DainingTableClean/spiderBrush.png", "DainingTableClean/Button/spider.png",
+            "ring3", "sounds/cake-dining-cleaning/spider-cleaning.mp3", line);
     row.pickupLine = "sounds/dinning-cleaning/speaking/spiders-cleaning.mp3";
     return row;
 }
 
 // The wiper fades the puddle and its edge together; its ring turns all along.
 StepRow puddle() {
-    StepRow row = rub("wiper", "puddle", {810, 127}, "DainingTableClean/wiper.png",
-                      "DainingTableClean/Button/wiper.png", "ring4", "sounds/cake-dining-cleaning/cleaning-floor.mp3",
-                      nullptr);
+    StepRow row =
+        rub("wiper", "puddle", {810, 127}, "DainingTableClean/wiper.png", "DainingTableClean/Button/wiper.png", "ring4",
+            "sounds/cake-dining-cleaning/cleaning-floor.mp3", nullptr);
     row.pickupLine = "sounds/dinning-cleaning/speaking/floor-clean.mp3";
     row.rub.secondFade = "puddleEdge";
     row.ringStopsOnPick = false;
@@ -150,13 +165,19 @@ void GamePlaySceneTableClean::stepPlaced(int step) {
 
 void GamePlaySceneTableClean::stepLanded(int step) {
     switch (step) {
-    case Plate1: case Plate2: playEffect(kDishInBasket, false); break;
-    case Plate3: playEffect(shared::kCompletionSound, false); break;
+    case Plate1:
+    case Plate2:
+        playEffect(kDishInBasket, false);
+        break;
+    case Plate3:
+        playEffect(shared::kCompletionSound, false);
+        break;
     case Plate4:
         playEffect(shared::kCompletionSound, false);
         basketGoesAway();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -164,18 +185,28 @@ void GamePlaySceneTableClean::basketGoesAway() {
     // The full basket goes out of the picture; the girl, already in place, has her word about it.
     runAction(Sequence::create({
         DelayTime::create(0.4f),
-        CallFunc::create([this] { layout().slideBy(kBasketLoad, {0, -400}, 0.5f); }),
+        CallFunc::create([this] {
+            layout().slideBy(kBasketLoad, {0, -400}, 0.5f);
+        }),
         DelayTime::create(1),
-        layout().girl().visitAction(*this, "sounds/dining-wall-cleaning/speaking/at-last.mp3", 2.5f,
-                                    [this] { chain().setReady(Dust1, true); }, kGirlStands, kGirlStands),
+        layout().girl().visitAction(
+            *this, "sounds/dining-wall-cleaning/speaking/at-last.mp3", 2.5f, [this] { chain().setReady(Dust1, true); },
+            kGirlStands, kGirlStands),
     }));
 }
 
 void GamePlaySceneTableClean::stepFinished(int step) {
     switch (step) {
-    case Dust3: chain().stopRing("ring2"); break;
-    case Web2: layout().girl().node()->runAction(MoveTo::create(1, Girl::kOffStage)); break;
-    case Puddle: chain().stopRing("ring4"); break;
-    default: break;
+    case Dust3:
+        chain().stopRing("ring2");
+        break;
+    case Web2:
+        layout().girl().node()->runAction(MoveTo::create(1, Girl::kOffStage));
+        break;
+    case Puddle:
+        chain().stopRing("ring4");
+        break;
+    default:
+        break;
     }
 }

@@ -9,7 +9,6 @@ using namespace engine;
 
 namespace {
 
-
 const TaskSceneInfo kInfo{
     .scene = SceneId::GamePlaySceneWall,
     .sceneNumber = 3,
@@ -87,10 +86,22 @@ const Vec2 kFrameWaits{786, 93};
 // A frame waits at its home until it is tapped; the first move that finds it
 // over the outline puts it up.
 StepRow frame(const char* key, Vec2 hand, Vec2 rest) {
-    return {.kind = StepKind::Place, .touchArea = key, .held = key, .target = "frameOutline", .handAt = hand,
-            .home = kFrameWaits, .heldZ = 7, .pulses = true, .pulse = shared::kQuickPulse, .staysWhileHeld = true,
-            .place = {.lift = {361.5f, 257.5f}, .rest = rest, .restZ = 2, .restZAt = ZChange::AfterRest,
-            .landingPause = 1, .sound = shared::kCompletionSound}};
+    return {.kind = StepKind::Place,
+            .touchArea = key,
+            .held = key,
+            .target = "frameOutline",
+            .handAt = hand,
+            .home = kFrameWaits,
+            .heldZ = 7,
+            .pulses = true,
+            .pulse = shared::kQuickPulse,
+            .staysWhileHeld = true,
+            .place = {.lift = {361.5f, 257.5f},
+                      .rest = rest,
+                      .restZ = 2,
+                      .restZAt = ZChange::AfterRest,
+                      .landingPause = 1,
+                      .sound = shared::kCompletionSound}};
 }
 
 const StepRow kSteps[] = {
@@ -100,10 +111,16 @@ const StepRow kSteps[] = {
     toolButton("trowelButton", "trowelBtnAni"),
     {.kind = StepKind::Tap, .touchArea = "trowelWithCement"},
     toolButton("brushButton", "BrushBtnAni"),
-    {.kind = StepKind::RubIn, .touchArea = "brush", .held = "brush", .target = "freshPaint",
-     .handAt = Vec2{480, 320}, .pulses = true, .pulse = shared::kQuickPulse,
-     .rub = {.sound = "sounds/dining-wall-cleaning/wall-paint.mp3", .toolSparkle = "paint",
-     .finishSound = shared::kCompletionSound}},
+    {.kind = StepKind::RubIn,
+     .touchArea = "brush",
+     .held = "brush",
+     .target = "freshPaint",
+     .handAt = Vec2{480, 320},
+     .pulses = true,
+     .pulse = shared::kQuickPulse,
+     .rub = {.sound = "sounds/dining-wall-cleaning/wall-paint.mp3",
+             .toolSparkle = "paint",
+             .finishSound = shared::kCompletionSound}},
     toolButton("balloonButton", "baloonBtnAni"),
     {.kind = StepKind::Tap, .touchArea = "pump1"},
     {.kind = StepKind::Tap, .touchArea = "pump1"},
@@ -121,25 +138,43 @@ static_assert(std::size(kSteps) == GamePlaySceneWall::StepCount);
 // pouring animation while the sound plays; it comes back and the next tool is due.
 struct Pour {
     const char* tool;
-    Vec2 over;              // where the tool stands to pour
-    const char* pouring;    // the scene-file node that pours, and its animation
+    Vec2 over;           // where the tool stands to pour
+    const char* pouring; // the scene-file node that pours, and its animation
     const char* animation;
-    float soundAfter;       // the sound starts this long after the animation
+    float soundAfter; // the sound starts this long after the animation
     const char* sound;
-    const char* arrives;    // shown in the tub as the sound starts (null: nothing)
-    float length;           // how long the sound plays
-    const char* emptied;    // hidden when the pour ends (null: nothing)
-    const char* result;     // shown in the tub when the pour ends (null: nothing)
-    int next;               // the step that is due then
+    const char* arrives; // shown in the tub as the sound starts (null: nothing)
+    float length;        // how long the sound plays
+    const char* emptied; // hidden when the pour ends (null: nothing)
+    const char* result;  // shown in the tub when the pour ends (null: nothing)
+    int next;            // the step that is due then
 };
 
 const Pour kPours[] = {
     // The bag pours the powder in.
-    {"cementBag", {330, 214}, "bagAnimation", "bagAni", 1, "sounds/dining-wall-cleaning/pouring.mp3", "powder",
-     2.33f, nullptr, nullptr, GamePlaySceneWall::BucketButton},
+    {"cementBag",
+     {330, 214},
+     "bagAnimation",
+     "bagAni",
+     1,
+     "sounds/dining-wall-cleaning/pouring.mp3",
+     "powder",
+     2.33f,
+     nullptr,
+     nullptr,
+     GamePlaySceneWall::BucketButton},
     // The bucket pours its water in; the powder becomes wet cement.
-    {"bucketGroup", {503, 304}, "bucketAnimation", "waterAni", 0, "sounds/dining-wall-cleaning/water-drop.mp3",
-     nullptr, 2, "water", "mixedCement", GamePlaySceneWall::TrowelButton},
+    {"bucketGroup",
+     {503, 304},
+     "bucketAnimation",
+     "waterAni",
+     0,
+     "sounds/dining-wall-cleaning/water-drop.mp3",
+     nullptr,
+     2,
+     "water",
+     "mixedCement",
+     GamePlaySceneWall::TrowelButton},
 };
 
 // The balloons, pumped up in turn.
@@ -160,8 +195,8 @@ const Vec2 kBalloonWaits{711, 327};
 const Vec2 kBalloonAway{1130, 442};
 
 // What the views show.
-const char* const kCementView[] = {"bucket", "cementBag", "tub", "mixedCement", "trowel", "cementButton",
-                                   "bucketButton", "trowelButton", "closeUpWall"};
+const char* const kCementView[] = {"bucket",       "cementBag",    "tub",          "mixedCement", "trowel",
+                                   "cementButton", "bucketButton", "trowelButton", "closeUpWall"};
 const char* const kPaintedRoom[] = {"damagedSpot", "cementPatch", "closeUpFrame", "closeUpWall", "freshPaint"};
 const char* const kPumpView[] = {"pump2", "closeUpFrame", "pump1", "pump3"};
 const char* const kFrameView[] = {"closeUp", "frame1", "frame2", "frame3", "frame4", "frameOutline", "closeUpFrame"};
@@ -181,19 +216,38 @@ void GamePlaySceneWall::partDone() {
 
 void GamePlaySceneWall::stepTapped(int step) {
     switch (step) {
-    case WallRepairButton: openCloseUp(); break;
-    case CementButton: pour(0); break;
+    case WallRepairButton:
+        openCloseUp();
+        break;
+    case CementButton:
+        pour(0);
+        break;
     case BucketButton:
         playEffect("sounds/dining-wall-cleaning/speaking/water-add.mp3", false);
         pour(1);
         break;
-    case TrowelButton: stirCement(); break;
-    case LoadedTrowel: applyCement(); break;
-    case BrushButton: openPaintView(); break;
-    case BalloonButton: openBalloonView(); break;
-    case GreenBalloon: case RedBalloon: case PinkBalloon: pumpUp(step); break;
-    case FrameButton: openFrameView(); break;
-    default: break;
+    case TrowelButton:
+        stirCement();
+        break;
+    case LoadedTrowel:
+        applyCement();
+        break;
+    case BrushButton:
+        openPaintView();
+        break;
+    case BalloonButton:
+        openBalloonView();
+        break;
+    case GreenBalloon:
+    case RedBalloon:
+    case PinkBalloon:
+        pumpUp(step);
+        break;
+    case FrameButton:
+        openFrameView();
+        break;
+    default:
+        break;
     }
 }
 
@@ -260,32 +314,34 @@ void GamePlaySceneWall::stirCement() {
 void GamePlaySceneWall::applyCement() {
     playEffect("sounds/dining-wall-cleaning/speaking/cement-applying.mp3", false);
     // The loaded trowel fills the hole; the close-up then gives way to the room.
-    layout().node("trowelAnimation")->runAction(Sequence::create({
-        CallFunc::create([this] { layout().playTimeline("trowelWithCement", "trowelAni1", false); }),
-        DelayTime::create(1.6f),
-        CallFunc::create([this] {
-            playEffect("sounds/dining-wall-cleaning/applying-cements.mp3", true);
-            layout().show({"cementOnWall"});
-        }),
-        DelayTime::create(1),
-        MoveTo::create(0.5f, {374, 60}),
-        CallFunc::create([this] {
-            layout().hide({"trowelWithCement"});
-            stopAllEffect();
-        }),
-        DelayTime::create(0.2f),
-        CallFunc::create([this] {
-            partDone();
-            layout().stopTimeline("trowelWithCement");
-            layout().show({"trowel"});
-        }),
-        DelayTime::create(1),
-        CallFunc::create([this] {
-            closeCementView();
-            chain().markDue(BrushButton);
-            chain().setReady(BrushButton, true);
-        }),
-    }));
+    layout()
+        .node("trowelAnimation")
+        ->runAction(Sequence::create({
+            CallFunc::create([this] { layout().playTimeline("trowelWithCement", "trowelAni1", false); }),
+            DelayTime::create(1.6f),
+            CallFunc::create([this] {
+                playEffect("sounds/dining-wall-cleaning/applying-cements.mp3", true);
+                layout().show({"cementOnWall"});
+            }),
+            DelayTime::create(1),
+            MoveTo::create(0.5f, {374, 60}),
+            CallFunc::create([this] {
+                layout().hide({"trowelWithCement"});
+                stopAllEffect();
+            }),
+            DelayTime::create(0.2f),
+            CallFunc::create([this] {
+                partDone();
+                layout().stopTimeline("trowelWithCement");
+                layout().show({"trowel"});
+            }),
+            DelayTime::create(1),
+            CallFunc::create([this] {
+                closeCementView();
+                chain().markDue(BrushButton);
+                chain().setReady(BrushButton, true);
+            }),
+        }));
 }
 
 void GamePlaySceneWall::closeCementView() {
@@ -324,11 +380,10 @@ void GamePlaySceneWall::closePaintView() {
         }),
         DelayTime::create(1),
         CallFunc::create([this] {
-            layout().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 3.8f,
-                                 [this] {
-                                     chain().markDue(BalloonButton);
-                                     chain().setReady(BalloonButton, true);
-                                 });
+            layout().girl().visit(*this, "sounds/dining-wall-cleaning/speaking/paint-colour-done.mp3", 3.8f, [this] {
+                chain().markDue(BalloonButton);
+                chain().setReady(BalloonButton, true);
+            });
         }),
     }));
 }
@@ -352,8 +407,8 @@ void GamePlaySceneWall::pumpUp(int step) {
     playEffect("sounds/dining-wall-cleaning/ac-gas-pump.mp3", true);
     playEffect(balloon.startSound, false);
     for (const char* part : {"pump1", "pump2"})
-        layout().node(part)->runAction(Repeat::create(
-            Sequence::create({MoveBy::create(0.2f, {-10, 0}), MoveBy::create(0.2f, {10, 0})}), 15));
+        layout().node(part)->runAction(
+            Repeat::create(Sequence::create({MoveBy::create(0.2f, {-10, 0}), MoveBy::create(0.2f, {10, 0})}), 15));
 
     // Blown up in 6 s, the balloon floats away; the next one comes to the pump.
     const char* endSound = balloon.endSound;

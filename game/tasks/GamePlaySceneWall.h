@@ -10,8 +10,22 @@ public:
 
     // The steps, in the order they are played.
     enum Step {
-        WallRepairButton, CementButton, BucketButton, TrowelButton, LoadedTrowel, BrushButton, Brush,
-        BalloonButton, GreenBalloon, RedBalloon, PinkBalloon, FrameButton, Frame1, Frame2, Frame3, Frame4,
+        WallRepairButton,
+        CementButton,
+        BucketButton,
+        TrowelButton,
+        LoadedTrowel,
+        BrushButton,
+        Brush,
+        BalloonButton,
+        GreenBalloon,
+        RedBalloon,
+        PinkBalloon,
+        FrameButton,
+        Frame1,
+        Frame2,
+        Frame3,
+        Frame4,
         StepCount
     };
 

@@ -81,8 +81,7 @@ FiniteTimeAction* Girl::visitAction(Music& music, const std::string& line, float
     });
 }
 
-void Girl::visit(Music& music, const std::string& line, float wait, std::function<void()> onLeave, Vec2 at,
-                 Vec2 back) {
+void Girl::visit(Music& music, const std::string& line, float wait, std::function<void()> onLeave, Vec2 at, Vec2 back) {
     node_->runAction(Sequence::create({
         MoveTo::create(1, at),
         line.empty() ? nullptr : talkAction(music, line), // no line: she says nothing

@@ -40,8 +40,10 @@ void SceneLayout::badKey(const char* where, const std::string& key) const {
 template <class T> T* SceneLayout::lookUp(const std::string& key, const char* kind) const {
     Node* n = find(key);
     if (auto* found = dynamic_cast<T*>(n)) return found;
-    if (!n) badKey("key", key);
-    else log("task scene %s: \"%s\" is no %s", SceneOrder::className(scene_), key.c_str(), kind);
+    if (!n)
+        badKey("key", key);
+    else
+        log("task scene %s: \"%s\" is no %s", SceneOrder::className(scene_), key.c_str(), kind);
     RefPtr<Node>& standIn = standIns_[std::string(kind) + " " + key];
     if (!standIn) standIn = makeEmpty<T>();
     return static_cast<T*>(standIn.get());
@@ -81,9 +83,12 @@ Rect SceneLayout::box(const Node* n) const {
 
 Node* SceneLayout::make(const LayoutRow& row) {
     switch (row.kind) {
-    case RowKind::Sprite: return Sprite::create(row.file);
-    case RowKind::Particle: return ParticleSystemQuad::create(row.file);
-    case RowKind::Girl: return girl_.node();
+    case RowKind::Sprite:
+        return Sprite::create(row.file);
+    case RowKind::Particle:
+        return ParticleSystemQuad::create(row.file);
+    case RowKind::Girl:
+        return girl_.node();
     case RowKind::SceneFile: {
         Node* n = CSLoader::createNode(row.file);
         timelines_[row.key] = CSLoader::createTimeline(row.file);
@@ -144,11 +149,20 @@ void SceneLayout::add(const LayoutRow& row) {
         if (row.animation) it->second->play(row.animation, row.loops);
     }
     switch (row.appear) {
-    case Appear::Shown: break;
-    case Appear::HiddenByFade: n->runAction(FadeOut::create(0.001f)); break;
-    case Appear::Hidden: n->setVisible(false); break;
-    case Appear::Transparent: n->setOpacity(0); break;
-    case Appear::Pulsing: pulse(row.key, row.pulse); break;
+    case Appear::Shown:
+        break;
+    case Appear::HiddenByFade:
+        n->runAction(FadeOut::create(0.001f));
+        break;
+    case Appear::Hidden:
+        n->setVisible(false);
+        break;
+    case Appear::Transparent:
+        n->setOpacity(0);
+        break;
+    case Appear::Pulsing:
+        pulse(row.key, row.pulse);
+        break;
     }
     if (std::string_view(row.key) == "hand") {
         layer_.shakeNodeEase(n, 0, -15, 0.5f);

@@ -7,8 +7,8 @@
 // A key that names no row is logged, reported as missing content and
 // answers an empty stand-in of the kind asked for (kept per key, in no tree),
 // never null, so that a typo in a key cannot crash the scene.
-#include "engine/base/Ref.h"
 #include "engine/base/Rect.h"
+#include "engine/base/Ref.h"
 #include "game/tasks/Girl.h"
 #include "game/tasks/TaskTables.h"
 
@@ -59,8 +59,12 @@ public:
 
     void fadeIn(std::span<const char* const> keys, float duration = 1);
     void fadeOut(std::span<const char* const> keys, float duration = 1);
-    void fadeIn(std::initializer_list<const char*> keys, float duration = 1) { fadeIn(std::span(keys.begin(), keys.size()), duration); }
-    void fadeOut(std::initializer_list<const char*> keys, float duration = 1) { fadeOut(std::span(keys.begin(), keys.size()), duration); }
+    void fadeIn(std::initializer_list<const char*> keys, float duration = 1) {
+        fadeIn(std::span(keys.begin(), keys.size()), duration);
+    }
+    void fadeOut(std::initializer_list<const char*> keys, float duration = 1) {
+        fadeOut(std::span(keys.begin(), keys.size()), duration);
+    }
     // Several nodes shown or hidden at once (visibility, not opacity).
     void show(std::initializer_list<const char*> keys);
     void hide(std::initializer_list<const char*> keys);
@@ -74,7 +78,9 @@ public:
         engine::Vec2 to;
     };
     void slide(std::span<const Slide> moves, float duration);
-    void slide(std::initializer_list<Slide> moves, float duration) { slide(std::span(moves.begin(), moves.size()), duration); }
+    void slide(std::initializer_list<Slide> moves, float duration) {
+        slide(std::span(moves.begin(), moves.size()), duration);
+    }
     void slideBy(std::span<const char* const> keys, engine::Vec2 by, float duration);
     // A scene-file row's animation; stopping goes to frame 0 and pauses there.
     void playTimeline(const std::string& key, const std::string& animation, bool loop);

@@ -11,5 +11,5 @@ inline constexpr Pulse kQuickPulse{0.3f, 1.1f, 1.0f}; // the quick, small pulse 
 inline constexpr engine::Vec2 kDesignCentre{480, 320};
 inline constexpr engine::Vec2 kGirlOffStage{1358, 121}; // beyond the right edge
 inline constexpr engine::Vec2 kGirlOnStage{458, 121};   // near the middle of the picture
-inline constexpr int kExitMenuZ = 100;                 // above everything a scene shows
+inline constexpr int kExitMenuZ = 100;                  // above everything a scene shows
 } // namespace shared

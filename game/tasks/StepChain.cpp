@@ -32,7 +32,8 @@ StepChain::StepChain(loadAd& layer, StepHooks& hooks, SceneLayout& layout, const
       held_(steps.size()), pickupGiven_(steps.size()), heldBy_(steps.size(), kNoTouch) {
     if (!ready_.empty()) ready_[0] = true;
     if (info.touchOrder.empty()) {
-        for (size_t i = 0; i < steps.size(); ++i) touchOrder_.push_back(int(i));
+        for (size_t i = 0; i < steps.size(); ++i)
+            touchOrder_.push_back(int(i));
     } else {
         touchOrder_.assign(info.touchOrder.begin(), info.touchOrder.end());
     }
@@ -83,7 +84,8 @@ void StepChain::checkKeys() const {
     std::vector<int> order = touchOrder_;
     std::sort(order.begin(), order.end());
     bool whole = order.size() == steps_.size();
-    for (size_t i = 0; whole && i < order.size(); ++i) whole = order[i] == int(i);
+    for (size_t i = 0; whole && i < order.size(); ++i)
+        whole = order[i] == int(i);
     if (!whole) log("task scene %s: the touch order does not list every step once", SceneOrder::className(info_.scene));
 }
 
@@ -227,17 +229,27 @@ void StepChain::moveHeld(int i, Vec2 p) {
     if (!thing) return;
     if (!step.staysWhileHeld) {
         Node* parent = thing->getParent();
-        thing->setPosition(parent == &layer_ || !parent ? p : parent->convertToNodeSpace(layer_.convertToWorldSpace(p)));
+        thing->setPosition(parent == &layer_ || !parent ? p
+                                                        : parent->convertToNodeSpace(layer_.convertToWorldSpace(p)));
     }
     hooks_.heldMoved(i, p);
     if (!ready_[size_t(i)] || !held_[size_t(i)]) return; // the hook may have ended the step
     if (!layout_.box(thing).intersectsRect(layout_.box(layout_.find(step.target)))) return;
     switch (step.kind) {
-    case StepKind::Rub: rub(i, true); break;
-    case StepKind::RubIn: rub(i, false); break;
-    case StepKind::Place: place(i); break;
-    case StepKind::Drop: drop(i); break;
-    case StepKind::Tap: break;
+    case StepKind::Rub:
+        rub(i, true);
+        break;
+    case StepKind::RubIn:
+        rub(i, false);
+        break;
+    case StepKind::Place:
+        place(i);
+        break;
+    case StepKind::Drop:
+        drop(i);
+        break;
+    case StepKind::Tap:
+        break;
     }
 }
 
@@ -248,7 +260,8 @@ void StepChain::rub(int i, bool cleaning) {
         if (step.rub.sound) layer_.playEffect(step.rub.sound, true);
         rubSoundOn_ = true;
     }
-    if (auto* tool = step.rub.toolSparkle ? layout_.particles(step.rub.toolSparkle) : nullptr; tool && !tool->isActive())
+    if (auto* tool = step.rub.toolSparkle ? layout_.particles(step.rub.toolSparkle) : nullptr;
+        tool && !tool->isActive())
         tool->resetSystem();
     Node* dirt = layout_.find(step.target);
     Node* second = step.rub.secondFade ? layout_.find(step.rub.secondFade) : nullptr;
@@ -335,7 +348,8 @@ void StepChain::goOn(int i) {
     const StepRow& done = steps_[size_t(i)];
     const size_t next = size_t(i) + 1;
     switch (done.then) {
-    case Then::Nothing: break;
+    case Then::Nothing:
+        break;
     case Then::NextReady:
         if (next < steps_.size()) ready_[next] = true;
         break;
@@ -349,7 +363,9 @@ void StepChain::goOn(int i) {
         markDue(int(next));
         break;
     }
-    case Then::Complete: complete(); break;
+    case Then::Complete:
+        complete();
+        break;
     }
 }
 

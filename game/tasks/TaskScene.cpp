@@ -2,11 +2,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/Device.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/PhysicsBody.h"
 #include "engine/scene/Scene.h"

@@ -5,8 +5,8 @@
 // girl's eyes, back and next, then the steps) and adds what every task scene
 // shows when entered. A scene tells its own part of each step through the
 // StepHooks it overrides.
-#include "game/base/loadAd.h"
 #include "engine/scene/Scene.h"
+#include "game/base/loadAd.h"
 #include "game/tasks/SceneLayout.h"
 #include "game/tasks/StepChain.h"
 #include "game/tasks/StepHooks.h"
@@ -46,13 +46,11 @@ public:
     engine::PhysicsWorld* getPhyWorld() const { return world_; }
 
     // The usual makers for a scene class T: create(world) and createScene().
-    template <class T>
-    static T* createLayer(engine::PhysicsWorld* world) {
+    template <class T> static T* createLayer(engine::PhysicsWorld* world) {
         T* layer = engine::makeAutoreleased<T>();
         return layer->init(world) ? layer : nullptr;
     }
-    template <class T>
-    static engine::Scene* createSceneFor() {
+    template <class T> static engine::Scene* createSceneFor() {
         engine::Scene* scene = engine::Scene::createWithPhysics();
         return adopt(scene, createLayer<T>(scene->getPhysicsWorld()));
     }

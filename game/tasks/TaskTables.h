@@ -67,8 +67,8 @@ struct TaskSceneInfo {
     int sceneNumber = 0;
     engine::Vec2 soundButtonAt{};
     const char* openingLine = nullptr;
-    const char* firstRing = nullptr;   // the ring turning when the scene is entered, with a pause of 0.5 s
-    float ringPause = 0.5f;            // pause of a turning ring when no other is given
+    const char* firstRing = nullptr; // the ring turning when the scene is entered, with a pause of 0.5 s
+    float ringPause = 0.5f;          // pause of a turning ring when no other is given
     int popupZ = 20;
     float popupDelay = 4;
     const char* closingLine = nullptr; // the girl's line at her closing visit; none: she says nothing
@@ -116,17 +116,17 @@ struct LayoutRow {
     const char* parent = nullptr;    // key of the carrying node; null: the scene layer
     const char* animation = nullptr; // scene file: the timeline's animation played when entered
     bool loops = true;
-    Pulse pulse{};                   // Appear::Pulsing
-    BarShape bar{};                  // RowKind::ProgressBar
-    bool whenBuilt = false;          // added while the scene is built instead of when entered
+    Pulse pulse{};          // Appear::Pulsing
+    BarShape bar{};         // RowKind::ProgressBar
+    bool whenBuilt = false; // added while the scene is built instead of when entered
 };
 
 enum class StepKind {
-    Tap,    // a single tap; the scene does the rest
-    Place,  // drag an item onto its target; it flies to its place
-    Drop,   // drag a tool onto its target; the scene's own sequence follows
-    Rub,    // rub the target clean (its opacity falls)
-    RubIn,  // paint the target in (its opacity rises)
+    Tap,   // a single tap; the scene does the rest
+    Place, // drag an item onto its target; it flies to its place
+    Drop,  // drag a tool onto its target; the scene's own sequence follows
+    Rub,   // rub the target clean (its opacity falls)
+    RubIn, // paint the target in (its opacity rises)
 };
 
 // When a placed item takes its resting z.
@@ -143,13 +143,13 @@ enum class Then {
 
 // What a rub or rub-in step reads.
 struct RubRow {
-    const char* sound = nullptr;        // looping while a stroke goes on
-    const char* toolSparkle = nullptr;  // key of a particle system carried by the tool
-    const char* secondFade = nullptr;   // key of a sprite that fades with the target
-    const char* finishSound = nullptr;  // played when the step finishes
-    const char* finishLine = nullptr;   // the girl's reaction, right after the finish sound
-    bool finishLineFirst = false;       // her line comes just before the finish sound instead
-    std::optional<int> finishZ{};       // the tool's z once it is home again; none: unchanged
+    const char* sound = nullptr;       // looping while a stroke goes on
+    const char* toolSparkle = nullptr; // key of a particle system carried by the tool
+    const char* secondFade = nullptr;  // key of a sprite that fades with the target
+    const char* finishSound = nullptr; // played when the step finishes
+    const char* finishLine = nullptr;  // the girl's reaction, right after the finish sound
+    bool finishLineFirst = false;      // her line comes just before the finish sound instead
+    std::optional<int> finishZ{};      // the tool's z once it is home again; none: unchanged
 };
 
 // What a placement reads: the item flies to `lift`, then to `rest`.
@@ -158,38 +158,38 @@ struct PlaceRow {
     engine::Vec2 rest{};
     int restZ = 2;
     ZChange restZAt = ZChange::AfterLift;
-    float landingPause = 0;             // between the rest move and the landing
-    const char* line = nullptr;         // played at the moment of overlap
-    const char* sound = nullptr;        // played when the item has landed
+    float landingPause = 0;      // between the rest move and the landing
+    const char* line = nullptr;  // played at the moment of overlap
+    const char* sound = nullptr; // played when the item has landed
 };
 
 // What a drop reads.
 struct DropRow {
-    const char* loop = nullptr;         // looping sound started at the drop
+    const char* loop = nullptr; // looping sound started at the drop
 };
 
 struct StepRow {
     StepKind kind = StepKind::Tap;
-    const char* touchArea = nullptr;    // key of the node whose box the touch must hit
-    const char* held = nullptr;         // key of the tool or item that follows the finger
-    const char* target = nullptr;       // key of the dirt, outline or container
+    const char* touchArea = nullptr;      // key of the node whose box the touch must hit
+    const char* held = nullptr;           // key of the tool or item that follows the finger
+    const char* target = nullptr;         // key of the dirt, outline or container
     std::optional<engine::Vec2> handAt{}; // hint point; none: the hand stays where it is
-    std::optional<engine::Vec2> home{}; // where the held thing rests; none: its layout position
-    std::optional<int> heldZ{};         // z while held
-    const char* heldTexture = nullptr;  // the tool as it looks in the hand
-    const char* homeTexture = nullptr;  // the button picture at home
-    const char* pickupLine = nullptr;   // voice line, once per step
-    const char* ring = nullptr;         // the step's guide ring
+    std::optional<engine::Vec2> home{};   // where the held thing rests; none: its layout position
+    std::optional<int> heldZ{};           // z while held
+    const char* heldTexture = nullptr;    // the tool as it looks in the hand
+    const char* homeTexture = nullptr;    // the button picture at home
+    const char* pickupLine = nullptr;     // voice line, once per step
+    const char* ring = nullptr;           // the step's guide ring
     bool ringStopsOnPick = true;
     bool ringTurnsOnRelease = true;
-    const char* marker = nullptr;       // scene-file row that marks the due tool instead of a ring
+    const char* marker = nullptr; // scene-file row that marks the due tool instead of a ring
     const char* markerAnimation = nullptr;
-    bool pulses = false;                // an item pulses at home, again when released
+    bool pulses = false; // an item pulses at home, again when released
     Pulse pulse{};
-    bool staysWhileHeld = false;        // the held thing does not follow the finger
-    RubRow rub{};                       // Rub and RubIn
-    PlaceRow place{};                   // Place
-    DropRow drop{};                     // Drop
+    bool staysWhileHeld = false; // the held thing does not follow the finger
+    RubRow rub{};                // Rub and RubIn
+    PlaceRow place{};            // Place
+    DropRow drop{};              // Drop
     Then then = Then::Nothing;
     std::optional<float> nextRingPause{}; // NextDue: the pause of the next step's ring (none: the scene's)
 };

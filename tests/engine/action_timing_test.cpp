@@ -65,10 +65,9 @@ struct DelayCase {
 
 TEST_F(ActionTiming, CallStepRunsInTheFrameItsTimeIsReached) {
     const DelayCase cases[] = {
-        {{0.4f}, kFrame, 12},       {{0.1f}, kFrame, 3},        {{0.2f, 0.2f}, kFrame, 12},
-        {{0.1f, 0.1f, 0.2f}, kFrame, 12}, {{1.0f / 3}, kFrame, 10}, {{6.0f}, kFrame, 180},
-        {{0.41f}, kFrame, 13},      {{0.0f}, kFrame, 1},        {{}, kFrame, 1},
-        {{0.4f}, 1.0 / 60, 24},     {{0.5f}, 0.25, 2},          {{0.3f, 0.3f}, 0.1, 6},
+        {{0.4f}, kFrame, 12},     {{0.1f}, kFrame, 3},    {{0.2f, 0.2f}, kFrame, 12}, {{0.1f, 0.1f, 0.2f}, kFrame, 12},
+        {{1.0f / 3}, kFrame, 10}, {{6.0f}, kFrame, 180},  {{0.41f}, kFrame, 13},      {{0.0f}, kFrame, 1},
+        {{}, kFrame, 1},          {{0.4f}, 1.0 / 60, 24}, {{0.5f}, 0.25, 2},          {{0.3f, 0.3f}, 0.1, 6},
     };
     for (const DelayCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.delays.size() << " delays, first "
@@ -76,7 +75,8 @@ TEST_F(ActionTiming, CallStepRunsInTheFrameItsTimeIsReached) {
         events_.clear();
         frame_ = 0;
         std::vector<FiniteTimeAction*> steps;
-        for (float d : c.delays) steps.push_back(DelayTime::create(d));
+        for (float d : c.delays)
+            steps.push_back(DelayTime::create(d));
         steps.push_back(mark("call"));
         addNode()->runAction(Sequence::create(steps));
         frames(c.frame + 3, c.dt);
@@ -86,9 +86,10 @@ TEST_F(ActionTiming, CallStepRunsInTheFrameItsTimeIsReached) {
 
 TEST_F(ActionTiming, ActionStartedDuringAFrameCountsFromTheNextOne) {
     Node* other = addNode();
-    addNode()->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
-        other->runAction(Sequence::create({DelayTime::create(0.1f), mark("inner")}));
-    })}));
+    addNode()->runAction(
+        Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] {
+                              other->runAction(Sequence::create({DelayTime::create(0.1f), mark("inner")}));
+                          })}));
     frames(10);
     EXPECT_EQ(events_, (Events{{"inner", 6}}));
 }
@@ -138,19 +139,17 @@ TEST_F(ActionTiming, RepeatForeverStaysOnTimeAfterAThousandPasses) {
     addNode()->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.25f), mark("tick")})));
     frames(7500);
     ASSERT_EQ(events_.size(), 1000u);
-    for (int k = 1; k <= 1000; ++k) ASSERT_EQ(events_[size_t(k - 1)].second, int(std::ceil(7.5 * k))) << "pass " << k;
+    for (int k = 1; k <= 1000; ++k)
+        ASSERT_EQ(events_[size_t(k - 1)].second, int(std::ceil(7.5 * k))) << "pass " << k;
 }
 
 TEST_F(ActionTiming, EveryPassThatEndsWithinAFrameRuns) {
     // Passes of 0.01 s: three or four of them end in each frame of 1/30 s.
     int forever = 0, repeated = 0;
-    addNode()->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] {
-        ++forever;
-    })})));
-    addNode()->runAction(Repeat::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] {
-                                            ++repeated;
-                                        })}),
-                                        50));
+    addNode()->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { ++forever; })})));
+    addNode()->runAction(
+        Repeat::create(Sequence::create({DelayTime::create(0.01f), CallFunc::create([&] { ++repeated; })}), 50));
     frames(1);
     EXPECT_EQ(forever, 3);
     EXPECT_EQ(repeated, 3);
@@ -198,8 +197,8 @@ TEST_F(ActionTiming, InstantStepsRunExactlyOnce) {
     int a = 0, b = 0, repeated = 0, spawned = 0, everyFrame = 0;
     Node* n = addNode();
     n->setVisible(false);
-    n->runAction(Sequence::create({CallFunc::create([&] { ++a; }), Show::create(), DelayTime::create(0.2f),
-                                   CallFunc::create([&] { ++b; })}));
+    n->runAction(Sequence::create(
+        {CallFunc::create([&] { ++a; }), Show::create(), DelayTime::create(0.2f), CallFunc::create([&] { ++b; })}));
     addNode()->runAction(Repeat::create(CallFunc::create([&] { ++repeated; }), 3));
     addNode()->runAction(Spawn::create({CallFunc::create([&] { ++spawned; }), DelayTime::create(0.5f)}));
     // A pass of no length runs once a frame instead of for ever within one.
@@ -220,13 +219,19 @@ TEST_F(ActionTiming, ZeroLengthIntervalsFinishAtOnce) {
         std::function<bool(Node*)> applied;
     };
     const Case cases[] = {
-        {"move to", [] { return MoveTo::create(0, Vec2(5, 6)); }, [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
-        {"move by", [] { return MoveBy::create(0, Vec2(5, 6)); }, [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
+        {"move to", [] { return MoveTo::create(0, Vec2(5, 6)); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
+        {"move by", [] { return MoveBy::create(0, Vec2(5, 6)); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
         {"scale to", [] { return ScaleTo::create(0, 2.0f); }, [](Node* n) { return n->getScale() == 2.0f; }},
         {"fade to", [] { return FadeTo::create(0, 10); }, [](Node* n) { return n->getOpacity() == 10; }},
-        {"tint to", [] { return TintTo::create(0, 1, 2, 3); }, [](Node* n) { return n->getColor() == Color3B{1, 2, 3}; }},
+        {"tint to", [] { return TintTo::create(0, 1, 2, 3); },
+         [](Node* n) {
+             return n->getColor() == Color3B{1, 2, 3};
+         }},
         {"rotate by", [] { return RotateBy::create(0, 45); }, [](Node* n) { return n->getRotation() == 45.0f; }},
-        {"negative", [] { return MoveTo::create(-1, Vec2(5, 6)); }, [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
+        {"negative", [] { return MoveTo::create(-1, Vec2(5, 6)); },
+         [](Node* n) { return n->getPosition() == Vec2(5, 6); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -256,8 +261,16 @@ struct StopCase {
 TEST_F(ActionTiming, CallThatStopsAllActionsOfItsNodeEndsTheSequence) {
     const StopCase cases[] = {
         {"plain", [](Sequence* s) { return s; }, 3},
-        {"in a sequence", [](Sequence* s) { return Sequence::create({DelayTime::create(0.05f), s, DelayTime::create(1)}); }, 5},
-        {"in a spawn", [](Sequence* s) { return Spawn::create({s, MoveBy::create(2, Vec2(0, 50))}); }, 3},
+        {"in a sequence",
+         [](Sequence* s) {
+             return Sequence::create({DelayTime::create(0.05f), s, DelayTime::create(1)});
+         },
+         5},
+        {"in a spawn",
+         [](Sequence* s) {
+             return Spawn::create({s, MoveBy::create(2, Vec2(0, 50))});
+         },
+         3},
         {"in a repeat", [](Sequence* s) { return Repeat::create(s, 4); }, 3},
         {"for ever", [](Sequence* s) { return RepeatForever::create(s); }, 3},
         // Eased over its 0.6 s, the pass reaches the call at 0.1 s in frame 7.
@@ -270,9 +283,9 @@ TEST_F(ActionTiming, CallThatStopsAllActionsOfItsNodeEndsTheSequence) {
         Node* n = addNode();
         n->runAction(MoveBy::create(1, Vec2(0, 30))); // a second action of the same node
         n->runAction(c.wrap(Sequence::create({DelayTime::create(0.1f), CallFunc::create([this, n] {
-                                                 events_.emplace_back("stop", frame_);
-                                                 n->stopAllActions();
-                                             }),
+                                                  events_.emplace_back("stop", frame_);
+                                                  n->stopAllActions();
+                                              }),
                                               mark("after"), MoveBy::create(0.5f, Vec2(100, 0))})));
         frames(40);
         EXPECT_EQ(events_, (Events{{"stop", c.frame}}));
@@ -308,8 +321,10 @@ TEST_F(ActionTiming, StepThatRemovesTheNodeEndsTheSequenceWithoutTouchingIt) {
     };
     const Case cases[] = {
         {"remove self", false, [](Node*, Node*) { return RemoveSelf::create(); }},
-        {"call removes the node", false, [](Node* n, Node*) { return CallFunc::create([n] { n->removeFromParent(); }); }},
-        {"call removes the parent", true, [](Node*, Node* box) { return CallFunc::create([box] { box->removeFromParent(); }); }},
+        {"call removes the node", false,
+         [](Node* n, Node*) { return CallFunc::create([n] { n->removeFromParent(); }); }},
+        {"call removes the parent", true,
+         [](Node*, Node* box) { return CallFunc::create([box] { box->removeFromParent(); }); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -319,8 +334,8 @@ TEST_F(ActionTiming, StepThatRemovesTheNodeEndsTheSequenceWithoutTouchingIt) {
         WeakPtr<Node> boxAlive(box);
         Node* n = addNode(c.viaContainer ? box : nullptr);
         WeakPtr<Node> alive(n);
-        n->runAction(Sequence::create({DelayTime::create(0.1f), c.remover(n, box), mark("after"),
-                                       MoveBy::create(1, Vec2(10, 0))}));
+        n->runAction(Sequence::create(
+            {DelayTime::create(0.1f), c.remover(n, box), mark("after"), MoveBy::create(1, Vec2(10, 0))}));
         n->runAction(RepeatForever::create(RotateBy::create(1, 90)));
         frames(3);
         EXPECT_TRUE(alive.expired()); // the parent held the only reference
@@ -360,7 +375,8 @@ TEST_F(ActionTiming, NodeOutsideARunningSceneWaitsUntilItIsEntered) {
         n->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })}));
     }
     frames(30);
-    for (Node* n : {loose.get(), boxed, inOther}) EXPECT_EQ(n->getPositionX(), 0.0f);
+    for (Node* n : {loose.get(), boxed, inOther})
+        EXPECT_EQ(n->getPositionX(), 0.0f);
     EXPECT_EQ(calls, 0);
 
     scene_->addChild(loose.get());
@@ -377,7 +393,8 @@ TEST_F(ActionTiming, ActionsDieWithTheirNode) {
     Node* n = addNode();
     WeakPtr<Node> alive(n);
     int calls = 0;
-    n->runAction(RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})));
+    n->runAction(
+        RepeatForever::create(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { ++calls; })})));
     n->runAction(MoveBy::create(5, Vec2(10, 0)));
     frames(3);
     EXPECT_EQ(calls, 1);

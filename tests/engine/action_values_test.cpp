@@ -44,11 +44,13 @@ protected:
         return n;
     }
     void frames(int n, double dt = kStep) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->mainLoop(dt);
     }
     static void expectValues(const Values& actual, const Values& expected, float tolerance = 1e-4f) {
         ASSERT_EQ(actual.size(), expected.size());
-        for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << "value " << i;
+        for (size_t i = 0; i < actual.size(); ++i)
+            EXPECT_NEAR(actual[i], expected[i], tolerance) << "value " << i;
     }
 
     Scene* scene_ = nullptr;
@@ -66,32 +68,110 @@ struct IntervalCase {
 
 TEST_F(ActionValues, IntervalActionsAtChosenTimes) {
     const IntervalCase cases[] = {
-        {"move to", [](Node*) {}, [] { return MoveTo::create(1, Vec2(100, -40)); }, position, {25, -10}, {50, -20}, {100, -40}},
-        {"move by", [](Node* n) { n->setPosition(10, 20); }, [] { return MoveBy::create(1, Vec2(100, 0)); }, position,
-         {35, 20}, {60, 20}, {110, 20}},
+        {"move to",
+         [](Node*) {},
+         [] { return MoveTo::create(1, Vec2(100, -40)); },
+         position,
+         {25, -10},
+         {50, -20},
+         {100, -40}},
+        {"move by",
+         [](Node* n) { n->setPosition(10, 20); },
+         [] { return MoveBy::create(1, Vec2(100, 0)); },
+         position,
+         {35, 20},
+         {60, 20},
+         {110, 20}},
         {"scale to", [](Node*) {}, [] { return ScaleTo::create(1, 3); }, scale, {1.5, 1.5}, {2, 2}, {3, 3}},
-        {"scale to x y", [](Node*) {}, [] { return ScaleTo::create(1, 2, 0.5f); }, scale, {1.25, 0.875}, {1.5, 0.75}, {2, 0.5}},
-        {"scale by", [](Node* n) { n->setScale(2); }, [] { return ScaleBy::create(1, 3); }, scale, {3, 3}, {4, 4}, {6, 6}},
-        {"scale by x y", [](Node* n) { n->setScale(1, 4); }, [] { return ScaleBy::create(1, 2, 0.5f); }, scale,
-         {1.25, 3.5}, {1.5, 3}, {2, 2}},
+        {"scale to x y",
+         [](Node*) {},
+         [] { return ScaleTo::create(1, 2, 0.5f); },
+         scale,
+         {1.25, 0.875},
+         {1.5, 0.75},
+         {2, 0.5}},
+        {"scale by",
+         [](Node* n) { n->setScale(2); },
+         [] { return ScaleBy::create(1, 3); },
+         scale,
+         {3, 3},
+         {4, 4},
+         {6, 6}},
+        {"scale by x y",
+         [](Node* n) { n->setScale(1, 4); },
+         [] { return ScaleBy::create(1, 2, 0.5f); },
+         scale,
+         {1.25, 3.5},
+         {1.5, 3},
+         {2, 2}},
         {"rotate to", [](Node*) {}, [] { return RotateTo::create(1, 90); }, rotation, {22.5}, {45}, {90}},
         // The short way round, ending on the angle asked for.
-        {"rotate to across 0 up", [](Node* n) { n->setRotation(350); }, [] { return RotateTo::create(1, 10); }, rotation,
-         {-5}, {0}, {10}},
-        {"rotate to across 0 down", [](Node* n) { n->setRotation(10); }, [] { return RotateTo::create(1, 350); }, rotation,
-         {365}, {360}, {350}},
+        {"rotate to across 0 up",
+         [](Node* n) { n->setRotation(350); },
+         [] { return RotateTo::create(1, 10); },
+         rotation,
+         {-5},
+         {0},
+         {10}},
+        {"rotate to across 0 down",
+         [](Node* n) { n->setRotation(10); },
+         [] { return RotateTo::create(1, 350); },
+         rotation,
+         {365},
+         {360},
+         {350}},
         {"rotate to half a turn", [](Node*) {}, [] { return RotateTo::create(1, 180); }, rotation, {45}, {90}, {180}},
-        {"rotate to minus half a turn", [](Node*) {}, [] { return RotateTo::create(1, -180); }, rotation, {-315}, {-270}, {-180}},
-        {"rotate to from two turns", [](Node* n) { n->setRotation(720); }, [] { return RotateTo::create(1, 90); }, rotation,
-         {22.5}, {45}, {90}},
-        {"rotate by", [](Node* n) { n->setRotation(30); }, [] { return RotateBy::create(1, 360); }, rotation, {120}, {210}, {390}},
+        {"rotate to minus half a turn",
+         [](Node*) {},
+         [] { return RotateTo::create(1, -180); },
+         rotation,
+         {-315},
+         {-270},
+         {-180}},
+        {"rotate to from two turns",
+         [](Node* n) { n->setRotation(720); },
+         [] { return RotateTo::create(1, 90); },
+         rotation,
+         {22.5},
+         {45},
+         {90}},
+        {"rotate by",
+         [](Node* n) { n->setRotation(30); },
+         [] { return RotateBy::create(1, 360); },
+         rotation,
+         {120},
+         {210},
+         {390}},
         {"fade in", [](Node* n) { n->setOpacity(0); }, [] { return FadeIn::create(1); }, opacity, {64}, {128}, {255}},
-        {"fade in part way", [](Node* n) { n->setOpacity(100); }, [] { return FadeIn::create(1); }, opacity, {139}, {178}, {255}},
+        {"fade in part way",
+         [](Node* n) { n->setOpacity(100); },
+         [] { return FadeIn::create(1); },
+         opacity,
+         {139},
+         {178},
+         {255}},
         {"fade out", [](Node*) {}, [] { return FadeOut::create(1); }, opacity, {191}, {128}, {0}},
-        {"fade to", [](Node* n) { n->setOpacity(200); }, [] { return FadeTo::create(1, 100); }, opacity, {175}, {150}, {100}},
-        {"tint to", [](Node*) {}, [] { return TintTo::create(1, 0, 128, 255); }, colour, {191, 223, 255}, {128, 192, 255},
+        {"fade to",
+         [](Node* n) { n->setOpacity(200); },
+         [] { return FadeTo::create(1, 100); },
+         opacity,
+         {175},
+         {150},
+         {100}},
+        {"tint to",
+         [](Node*) {},
+         [] { return TintTo::create(1, 0, 128, 255); },
+         colour,
+         {191, 223, 255},
+         {128, 192, 255},
          {0, 128, 255}},
-        {"delay", [](Node* n) { n->setPosition(7, 7); }, [] { return DelayTime::create(1); }, position, {7, 7}, {7, 7}, {7, 7}},
+        {"delay",
+         [](Node* n) { n->setPosition(7, 7); },
+         [] { return DelayTime::create(1); },
+         position,
+         {7, 7},
+         {7, 7},
+         {7, 7}},
     };
     for (const IntervalCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -175,7 +255,8 @@ TEST(Easing, CurvesAtChosenPoints) {
         {"elastic in-out 1.5", elastic15, 0.75f, 1.0078125f},
         {"elastic in-out, no period", [](float t) { return elasticInOut(t, 0); }, 0.6f, 1.0625f},
     };
-    for (const CurveCase& c : cases) EXPECT_NEAR(c.curve(c.t), c.expected, 1e-5f) << c.name << " at " << c.t;
+    for (const CurveCase& c : cases)
+        EXPECT_NEAR(c.curve(c.t), c.expected, 1e-5f) << c.name << " at " << c.t;
 }
 
 TEST(Easing, CurvesStartAtZeroEndAtOneAndInOutCurvesAreSymmetric) {
@@ -246,8 +327,9 @@ TEST_F(ActionValues, EachEaseRunsItsInnerActionAlongItsCurve) {
 TEST_F(ActionValues, EaseWrapsAWholeSequenceAsOnePass) {
     // The pulse: bounce in-out over delay, grow to 1.3, delay, back to 1.0 (0.25 s each).
     Node* pulse = addNode();
-    pulse->runAction(EaseBounceInOut::create(Sequence::create(
-        {DelayTime::create(0.25f), ScaleTo::create(0.25f, 1.3f), DelayTime::create(0.25f), ScaleTo::create(0.25f, 1.0f)})));
+    pulse->runAction(
+        EaseBounceInOut::create(Sequence::create({DelayTime::create(0.25f), ScaleTo::create(0.25f, 1.3f),
+                                                  DelayTime::create(0.25f), ScaleTo::create(0.25f, 1.0f)})));
     // The hand's dip: exponential in-out over 15 points down and back (0.5 s each).
     Node* hand = addNode();
     hand->runAction(EaseExponentialInOut::create(
@@ -259,8 +341,8 @@ TEST_F(ActionValues, EaseWrapsAWholeSequenceAsOnePass) {
     };
     // Eased times: pulse 0.117 s (still waiting), 0.5 s (grown), 0.883 s (half
     // way back); hand 0.0156 s, 0.5 s, 0.984 s; both 1 s at the end.
-    const Sample samples[] = {{1, 1.0f, -0.46875f}, {1, 1.3f, -15.0f}, {1, 1.140625f, -0.46875f}, {1, 1.0f, 0.0f},
-                              {4, 1.0f, 0.0f}};
+    const Sample samples[] = {
+        {1, 1.0f, -0.46875f}, {1, 1.3f, -15.0f}, {1, 1.140625f, -0.46875f}, {1, 1.0f, 0.0f}, {4, 1.0f, 0.0f}};
     for (const Sample& s : samples) {
         frames(s.frames);
         EXPECT_NEAR(pulse->getScale(), s.pulse, 1e-4f);
@@ -272,10 +354,8 @@ TEST_F(ActionValues, EasedTimeGoingBackDoesNotRerunAFinishedStep) {
     // Bounce in-out hops past 0.1 of the pass and falls back to 0 before it rises.
     int calls = 0;
     Node* n = addNode();
-    n->runAction(EaseBounceInOut::create(Sequence::create({MoveBy::create(0.1f, Vec2(10, 0)), CallFunc::create([&] {
-                                                               ++calls;
-                                                           }),
-                                                           MoveBy::create(0.9f, Vec2(90, 0))})));
+    n->runAction(EaseBounceInOut::create(Sequence::create(
+        {MoveBy::create(0.1f, Vec2(10, 0)), CallFunc::create([&] { ++calls; }), MoveBy::create(0.9f, Vec2(90, 0))})));
     float lowest = 1000;
     for (int i = 0; i < 100; ++i) {
         frames(1, 0.01);
@@ -312,27 +392,57 @@ struct ReverseCase {
 TEST_F(ActionValues, ReverseRunsTheActionBackwards) {
     const ReverseCase cases[] = {
         {"move by", [](Node*) {}, [] { return MoveBy::create(1, Vec2(30, -20)); }, position, {15, -10}, {0, 0}},
-        {"scale by", [](Node* n) { n->setScale(1.5f, 0.5f); }, [] { return ScaleBy::create(1, 2, 4); }, scale,
-         {2.25f, 1.25f}, {1.5f, 0.5f}},
+        {"scale by",
+         [](Node* n) { n->setScale(1.5f, 0.5f); },
+         [] { return ScaleBy::create(1, 2, 4); },
+         scale,
+         {2.25f, 1.25f},
+         {1.5f, 0.5f}},
         {"rotate by", [](Node*) {}, [] { return RotateBy::create(1, 270); }, rotation, {135}, {0}},
         {"fade in", [](Node* n) { n->setOpacity(40); }, [] { return FadeIn::create(1); }, opacity, {128}, {0}},
         {"fade out", [](Node*) {}, [] { return FadeOut::create(1); }, opacity, {128}, {255}},
-        {"sequence", [](Node*) {},
-         [] { return Sequence::create({MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 20))}); },
-         position, {10, 0}, {0, 0}},
+        {"sequence",
+         [](Node*) {},
+         [] {
+             return Sequence::create({MoveBy::create(0.5f, Vec2(10, 0)), MoveBy::create(0.5f, Vec2(0, 20))});
+         },
+         position,
+         {10, 0},
+         {0, 0}},
         // The short part ran first forwards, so backwards it runs last.
-        {"spawn", [](Node*) {},
-         [] { return Spawn::create({MoveBy::create(1, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 10))}); }, position,
-         {50, 10}, {0, 0}},
-        {"repeat", [](Node*) {}, [] { return Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4); }, position, {20, 0},
+        {"spawn",
+         [](Node*) {},
+         [] {
+             return Spawn::create({MoveBy::create(1, Vec2(100, 0)), MoveBy::create(0.5f, Vec2(0, 10))});
+         },
+         position,
+         {50, 10},
+         {0, 0}},
+        {"repeat",
+         [](Node*) {},
+         [] { return Repeat::create(MoveBy::create(0.25f, Vec2(10, 0)), 4); },
+         position,
+         {20, 0},
          {0, 0}},
         {"delay", [](Node* n) { n->setPosition(3, 3); }, [] { return DelayTime::create(1); }, position, {3, 3}, {3, 3}},
-        {"cubic out", [](Node*) {}, [] { return EaseCubicActionOut::create(MoveBy::create(1, Vec2(100, 0))); }, position,
-         {87.5f, 0}, {0, 0}},
-        {"cubic in", [](Node*) {}, [] { return EaseCubicActionIn::create(MoveBy::create(1, Vec2(100, 0))); }, position,
-         {12.5f, 0}, {0, 0}},
-        {"bounce in-out", [](Node*) {}, [] { return EaseBounceInOut::create(MoveBy::create(1, Vec2(100, 0))); }, position,
-         {50, 0}, {0, 0}},
+        {"cubic out",
+         [](Node*) {},
+         [] { return EaseCubicActionOut::create(MoveBy::create(1, Vec2(100, 0))); },
+         position,
+         {87.5f, 0},
+         {0, 0}},
+        {"cubic in",
+         [](Node*) {},
+         [] { return EaseCubicActionIn::create(MoveBy::create(1, Vec2(100, 0))); },
+         position,
+         {12.5f, 0},
+         {0, 0}},
+        {"bounce in-out",
+         [](Node*) {},
+         [] { return EaseBounceInOut::create(MoveBy::create(1, Vec2(100, 0))); },
+         position,
+         {50, 0},
+         {0, 0}},
     };
     for (const ReverseCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,15 +475,20 @@ TEST(ActionReverse, ActionsWithoutAMeaningfulReverseGiveNull) {
         [] { return FadeTo::create(1, 2); },
         [] { return TintTo::create(1, 1, 2, 3); },
         [] { return ScaleBy::create(1, 0, 2); }, // nothing scales back from nothing
-        [] { return Sequence::create({MoveBy::create(1, Vec2(1, 0)), MoveTo::create(1, Vec2(1, 1))}); },
-        [] { return Spawn::create({MoveBy::create(1, Vec2(1, 0)), FadeTo::create(1, 0)}); },
+        [] {
+            return Sequence::create({MoveBy::create(1, Vec2(1, 0)), MoveTo::create(1, Vec2(1, 1))});
+        },
+        [] {
+            return Spawn::create({MoveBy::create(1, Vec2(1, 0)), FadeTo::create(1, 0)});
+        },
         [] { return Repeat::create(MoveTo::create(1, Vec2(1, 1)), 2); },
         [] { return RepeatForever::create(MoveTo::create(1, Vec2(1, 1))); },
         [] { return EaseBounceInOut::create(MoveTo::create(1, Vec2(1, 1))); },
         [] { return EaseElasticInOut::create(ScaleTo::create(1, 2), 1.5f); },
     };
     int i = 0;
-    for (auto& make : cases) EXPECT_EQ(make()->reverse(), nullptr) << "case " << i++;
+    for (auto& make : cases)
+        EXPECT_EQ(make()->reverse(), nullptr) << "case " << i++;
     AutoreleasePool::instance().drain();
 }
 
@@ -412,11 +527,19 @@ TEST_F(ActionValues, CloneBehavesLikeTheOriginalOnItsOwn) {
         {"fade to", [] { return FadeTo::create(1, 9); }, opacity},
         {"tint to", [] { return TintTo::create(1, 9, 8, 7); }, colour},
         {"place", [] { return Place::create(Vec2(5, 6)); }, position},
-        {"sequence", [] { return Sequence::create({MoveBy::create(0.5f, Vec2(4, 0)), Place::create(Vec2(1, 1)),
-                                                   MoveBy::create(0.5f, Vec2(0, 9))}); },
+        {"sequence",
+         [] {
+             return Sequence::create(
+                 {MoveBy::create(0.5f, Vec2(4, 0)), Place::create(Vec2(1, 1)), MoveBy::create(0.5f, Vec2(0, 9))});
+         },
          position},
-        {"spawn", [] { return Spawn::create({MoveBy::create(0.5f, Vec2(4, 0)), RotateBy::create(1, 90)}); },
-         [](Node* n) { return Values{n->getPositionX(), n->getRotation()}; }},
+        {"spawn",
+         [] {
+             return Spawn::create({MoveBy::create(0.5f, Vec2(4, 0)), RotateBy::create(1, 90)});
+         },
+         [](Node* n) {
+             return Values{n->getPositionX(), n->getRotation()};
+         }},
         {"repeat", [] { return Repeat::create(RotateBy::create(0.25f, 10), 4); }, rotation},
         {"for ever", [] { return RepeatForever::create(RotateBy::create(0.5f, 10)); }, rotation},
         {"elastic", [] { return EaseElasticInOut::create(MoveBy::create(1, Vec2(40, 0)), 1.5f); }, position},

@@ -65,7 +65,8 @@ std::string silentMp3(int frames) {
     frame[2] = char(0x90);
     frame[3] = char(0xc0);
     std::string s;
-    for (int i = 0; i < frames; ++i) s += frame;
+    for (int i = 0; i < frames; ++i)
+        s += frame;
     return s;
 }
 
@@ -148,12 +149,15 @@ TEST_F(SdlAudio, EffectStartsWithAnIdAndStopsById) {
 TEST_F(SdlAudio, StopAllStopsLoopsAndEveryChannelGrowsAsNeeded) {
     std::set<unsigned> ids;
     // More effects at once than the first channels (the decoration scene starts a dozen at a time).
-    for (int i = 0; i < 40; ++i) ids.insert(player_->playEffect(i % 2 ? "long.wav" : "beep.wav", true));
+    for (int i = 0; i < 40; ++i)
+        ids.insert(player_->playEffect(i % 2 ? "long.wav" : "beep.wav", true));
     EXPECT_EQ(ids.size(), 40u);
     EXPECT_EQ(ids.count(0u), 0u);
-    for (unsigned id : ids) EXPECT_TRUE(player_->isEffectPlaying(id));
+    for (unsigned id : ids)
+        EXPECT_TRUE(player_->isEffectPlaying(id));
     player_->stopAllEffects();
-    for (unsigned id : ids) EXPECT_FALSE(player_->isEffectPlaying(id));
+    for (unsigned id : ids)
+        EXPECT_FALSE(player_->isEffectPlaying(id));
 }
 
 TEST_F(SdlAudio, MissingOrUndecodableFilePlaysNothingAndIsLogged) {

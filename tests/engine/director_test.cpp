@@ -31,10 +31,22 @@ public:
         s->name_ = name;
         return s;
     }
-    void onEnter() override { events.push_back(name_ + ".enter"); Scene::onEnter(); }
-    void onEnterTransitionDidFinish() override { events.push_back(name_ + ".finish"); Scene::onEnterTransitionDidFinish(); }
-    void onExitTransitionDidStart() override { events.push_back(name_ + ".exitStart"); Scene::onExitTransitionDidStart(); }
-    void onExit() override { events.push_back(name_ + ".exit"); Scene::onExit(); }
+    void onEnter() override {
+        events.push_back(name_ + ".enter");
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        events.push_back(name_ + ".finish");
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExitTransitionDidStart() override {
+        events.push_back(name_ + ".exitStart");
+        Scene::onExitTransitionDidStart();
+    }
+    void onExit() override {
+        events.push_back(name_ + ".exit");
+        Scene::onExit();
+    }
 
 private:
     std::string name_;
@@ -48,7 +60,8 @@ protected:
         AutoreleasePool::instance().drain();
     }
     static void frames(int n) {
-        for (int i = 0; i < n; ++i) Director::getInstance()->mainLoop(1.0 / 30);
+        for (int i = 0; i < n; ++i)
+            Director::getInstance()->mainLoop(1.0 / 30);
     }
     static void fadeTo(Scene* s) { Director::getInstance()->replaceScene(TransitionFade::create(0.5f, s)); }
 };
@@ -94,7 +107,10 @@ TEST_F(DirectorTest, TearingDownMidFadeExitsBothScenesWithoutFinishingTheEntry) 
 TEST_F(DirectorTest, AChildAddedDuringEntryHearsTheEntryFinishOnce) {
     struct Child : Node {
         int finished = 0;
-        void onEnterTransitionDidFinish() override { ++finished; Node::onEnterTransitionDidFinish(); }
+        void onEnterTransitionDidFinish() override {
+            ++finished;
+            Node::onEnterTransitionDidFinish();
+        }
     };
     struct Host : Scene {
         Child* child = nullptr;
@@ -125,11 +141,12 @@ TEST_F(DirectorTest, AnActionStartedByACallStepCountsFromTheNextFrameWhateverNod
     frames(1);
     int firedAt = -1, frame = 0;
     b->runAction(RepeatForever::create(DelayTime::create(10))); // b's entry comes after a's
-    a->runAction(Sequence::create({DelayTime::create(0.2f), CallFunc::create([&] {
-                                       b->runAction(Sequence::create(
-                                           {DelayTime::create(0.1f), CallFunc::create([&] { firedAt = frame; })}));
-                                   })}));
-    for (frame = 1; frame <= 20; ++frame) frames(1);
+    a->runAction(Sequence::create(
+        {DelayTime::create(0.2f), CallFunc::create([&] {
+             b->runAction(Sequence::create({DelayTime::create(0.1f), CallFunc::create([&] { firedAt = frame; })}));
+         })}));
+    for (frame = 1; frame <= 20; ++frame)
+        frames(1);
     EXPECT_EQ(firedAt, 9); // 0.2 s (frame 6) + 0.1 s counted from the frame after
 }
 

@@ -4,9 +4,9 @@
 #include "TraceCapture.h"
 
 #include "engine/base/AutoreleasePool.h"
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/core/Director.h"
 #include "engine/scene/RenderQueue.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -153,10 +153,11 @@ OrderTree buildOrderTree(Node* scene, Node* (*make)(int id)) {
 
 TEST_F(DispatchTest, SceneGraphListenersHearFrontMostFirst) {
     OrderTree t = buildOrderTree(scene_, [](int id) -> Node* { return Marker::create(id); });
-    const std::pair<Node*, const char*> named[] = {{t.a, "a"},   {t.a1, "a1"}, {t.a2, "a2"}, {t.b, "b"}, {t.b1, "b1"},
-                                                   {t.c, "c"},   {t.c1, "c1"}, {t.c2, "c2"}, {t.d, "d"}};
+    const std::pair<Node*, const char*> named[] = {{t.a, "a"}, {t.a1, "a1"}, {t.a2, "a2"}, {t.b, "b"}, {t.b1, "b1"},
+                                                   {t.c, "c"}, {t.c1, "c1"}, {t.c2, "c2"}, {t.d, "d"}};
     // Listeners registered in a scrambled order: registration must not matter.
-    for (int i : {4, 0, 8, 2, 6, 1, 7, 3, 5}) listenOn(named[i].first, named[i].second);
+    for (int i : {4, 0, 8, 2, 6, 1, 7, 3, 5})
+        listenOn(named[i].first, named[i].second);
 
     const Names expected{"c2", "b1", "b", "d", "c", "c1", "a2", "a", "a1"};
     EXPECT_EQ(beganOrder(), expected);
@@ -461,7 +462,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"back", "front"}},
         TreeChange{"UnrelatedNodesAdded",
                    [](Node* scene, Node*, Node*) {
-                       for (int i = 0; i < 3; ++i) scene->addChild(Node::create(), 5);
+                       for (int i = 0; i < 3; ++i)
+                           scene->addChild(Node::create(), 5);
                    },
                    {"front", "back"}}),
     [](const auto& info) { return std::string(info.param.label); });
@@ -515,7 +517,8 @@ TEST_F(DispatchTest, NothingIsHeardDuringAFadeTransition) {
         EXPECT_EQ(beganOrder(), Names{}) << "frame " << i << " of the fade";
         frame();
     }
-    for (int i = 0; i < 10 && Director::getInstance()->getRunningScene() != next; ++i) frame();
+    for (int i = 0; i < 10 && Director::getInstance()->getRunningScene() != next; ++i)
+        frame();
     ASSERT_EQ(Director::getInstance()->getRunningScene(), next);
     EXPECT_EQ(beganOrder(), (Names{"new", "fixed"}));
 }

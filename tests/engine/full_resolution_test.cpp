@@ -46,8 +46,9 @@ Texture2D* twoColumns(int w, int h, Color4B left, Color4B right) {
 
 ::testing::AssertionResult near(Color4B a, Color4B e, int tolerance = 8) {
     if (std::abs(a.r - e.r) > tolerance || std::abs(a.g - e.g) > tolerance || std::abs(a.b - e.b) > tolerance)
-        return ::testing::AssertionFailure() << "got (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "), expected ("
-                                             << int(e.r) << "," << int(e.g) << "," << int(e.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(a.r) << "," << int(a.g) << "," << int(a.b) << "), expected (" << int(e.r) << ","
+               << int(e.g) << "," << int(e.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -125,8 +126,10 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
         EXPECT_EQ(stats.copiesMade, f == 2 ? 3u : 0u);
         EXPECT_EQ(stats.triangleQuads, 0u);
         EXPECT_FALSE(stats.cleared) << "the blue layer covers the surface";
-        for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}}) EXPECT_TRUE(near(at(turned, p), kRed)) << p.x << "," << p.y;
-        for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}}) EXPECT_TRUE(near(at(turned, p), kGreen)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}})
+            EXPECT_TRUE(near(at(turned, p), kRed)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}})
+            EXPECT_TRUE(near(at(turned, p), kGreen)) << p.x << "," << p.y;
         for (Vec2 p : {Vec2{-3, 10}, Vec2{43, 10}, Vec2{20, -3}, Vec2{20, 23}})
             EXPECT_TRUE(near(at(turned, p), kBlue)) << p.x << "," << p.y;
         // Mirrored: the right half of the picture (red) shows on the left.
@@ -183,7 +186,8 @@ TEST(WindowRendererTest, ReadiesTheIncomingScenesPicturesDuringTheFade) {
         next->addChild(background);
         d->replaceScene(TransitionFade::create(1.0f, next));
         // A quarter of a second: the old scene is still fading out.
-        for (int i = 0; i < 7; ++i) d->mainLoop(1.0 / 30);
+        for (int i = 0; i < 7; ++i)
+            d->mainLoop(1.0 / 30);
         EXPECT_NE(picture->backendHandle(), nullptr) << "uploaded ahead";
         EXPECT_EQ(window.renderer().uploadedTextureCount(), 1u);
         d->setRenderer(nullptr);
@@ -215,7 +219,8 @@ TEST(PictureResamplerTest, ScalesAndTurnsWithoutFringes) {
     ArgbImage column;
     column.width = 2;
     column.height = 8;
-    for (int y = 0; y < 8; ++y) column.pixels.insert(column.pixels.end(), {0xffff0000u, 0xff00ff00u});
+    for (int y = 0; y < 8; ++y)
+        column.pixels.insert(column.pixels.end(), {0xffff0000u, 0xff00ff00u});
     const ArgbImage turned = PictureResampler::turn(column, 90);
     EXPECT_EQ(turned.width, 8 + 2);
     EXPECT_EQ(turned.height, 2 + 2);
@@ -229,8 +234,9 @@ TEST(WindowRendererChoiceTest, KnowsTheRasterisersThatRunOnTheCpu) {
     for (const char* s : {"llvmpipe (LLVM 15.0.6, 256 bits)", "softpipe", "Software Rasterizer", "swrast",
                           "Google SwiftShader", "SwiftShader Device (Subzero)"})
         EXPECT_TRUE(isSoftwareRasteriser(s)) << s;
-    for (const char* s : {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)",
-                          "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl", ""})
+    for (const char* s :
+         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "AMD Radeon RX 580 (radeonsi, polaris10, LLVM 15.0.6)",
+          "NVIDIA GeForce GTX 1060/PCIe/SSE2", "virgl", ""})
         EXPECT_FALSE(isSoftwareRasteriser(s)) << s;
     WindowRendererKind kind = WindowRendererKind::Automatic;
     EXPECT_TRUE(parseWindowRendererKind("software", kind));

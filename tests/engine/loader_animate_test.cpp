@@ -19,7 +19,8 @@ protected:
     void SetUp() override {
         LoaderTest::SetUp();
         // Ten pictures of different widths, so that each can be told by its size.
-        for (int i = 0; i < 10; ++i) writePng(prefix + std::to_string(i) + ".png", 10 + i, 8);
+        for (int i = 0; i < 10; ++i)
+            writePng(prefix + std::to_string(i) + ".png", 10 + i, 8);
         writePng("base.png", 40, 40);
         scene_ = runScene();
         sprite_ = Sprite::create("base.png");
@@ -127,8 +128,10 @@ TEST_F(AnimateTest, RestoresTheEarlierPictureAtTheEndOrWhenStopped) {
         sprite_->runAction(Animate::create(anim));
         frames(10);
         EXPECT_EQ(shown(), 1);
-        if (stopEarly) sprite_->stopAllActions();
-        else frames(30);
+        if (stopEarly)
+            sprite_->stopAllActions();
+        else
+            frames(30);
         EXPECT_EQ(sprite_->getFileName(), "base.png");
         EXPECT_EQ(sprite_->getContentSize(), Size(40, 40));
     }

@@ -6,8 +6,8 @@
 
 #include "engine/content/CSLoader.h"
 #include "engine/content/Texture2D.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Button.h"
 #include "engine/scene/RenderQueue.h"
 
@@ -67,7 +67,8 @@ const Vec2 kInside(50, 50), kEdge(90, 70), kOutside(200, 200);
 class ButtonGesture : public ButtonTest, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(ButtonGesture, ListenerHearsTheTouchesItTook) {
-    for (const auto& [phase, at] : GetParam().steps) touch(phase, at);
+    for (const auto& [phase, at] : GetParam().steps)
+        touch(phase, at);
     EXPECT_EQ(events_, GetParam().expected);
     EXPECT_EQ(backgroundBegan_ > 0, GetParam().reachesBackground) << "a taken touch is swallowed";
 }
@@ -76,15 +77,20 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ButtonGesture,
     ::testing::Values(
         Gesture{"tap", {{Phase::Began, kInside}, {Phase::Ended, kInside}}, {TouchType::BEGAN, TouchType::ENDED}, false},
-        Gesture{"tap on the box edge", {{Phase::Began, kEdge}, {Phase::Ended, kEdge}},
-                {TouchType::BEGAN, TouchType::ENDED}, false},
+        Gesture{"tap on the box edge",
+                {{Phase::Began, kEdge}, {Phase::Ended, kEdge}},
+                {TouchType::BEGAN, TouchType::ENDED},
+                false},
         Gesture{"drag off and let go outside",
                 {{Phase::Began, kInside}, {Phase::Moved, {52, 52}}, {Phase::Moved, kOutside}, {Phase::Ended, kOutside}},
-                {TouchType::BEGAN, TouchType::MOVED, TouchType::MOVED, TouchType::CANCELED}, false},
-        Gesture{"cancelled", {{Phase::Began, kInside}, {Phase::Cancelled, kInside}},
-                {TouchType::BEGAN, TouchType::CANCELED}, false},
-        Gesture{"begins outside", {{Phase::Began, kOutside}, {Phase::Moved, kInside}, {Phase::Ended, kInside}}, {},
-                true}),
+                {TouchType::BEGAN, TouchType::MOVED, TouchType::MOVED, TouchType::CANCELED},
+                false},
+        Gesture{"cancelled",
+                {{Phase::Began, kInside}, {Phase::Cancelled, kInside}},
+                {TouchType::BEGAN, TouchType::CANCELED},
+                false},
+        Gesture{
+            "begins outside", {{Phase::Began, kOutside}, {Phase::Moved, kInside}, {Phase::Ended, kInside}}, {}, true}),
     NameFromLabel());
 
 TEST_F(ButtonTest, SwitchedOffOrHiddenButtonsLetTouchesThrough) {

@@ -319,9 +319,11 @@ TEST_P(SceneFileBadInput, IsLoggedAndGivesAnEmptyNodeOrDefaults) {
 
 std::string deepNesting(int depth) {
     std::string s = R"({"root": )";
-    for (int i = 0; i < depth; ++i) s += R"({"children": [)";
+    for (int i = 0; i < depth; ++i)
+        s += R"({"children": [)";
     s += "{}";
-    for (int i = 0; i < depth; ++i) s += "]}";
+    for (int i = 0; i < depth; ++i)
+        s += "]}";
     return s + "}";
 }
 
@@ -348,12 +350,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "an array of nodes"},
         BadFile{"missing pictures", R"({"root": {"type": "sprite", "texture": "none.png"}})", true,
                 "missing content file: none.png"},
-        BadFile{"broken timeline",
-                R"({"root": {"name": "a"}, "timeline": {"fps": -3, "animations": [{"name": "a", "start": 9, "end": 2}, 7],
+        BadFile{
+            "broken timeline",
+            R"({"root": {"name": "a"}, "timeline": {"fps": -3, "animations": [{"name": "a", "start": 9, "end": 2}, 7],
                     "tracks": [{"node": "a", "property": "colour", "frames": []},
                                {"node": "ghost", "property": "position", "frames": [{"frame": 0, "value": [1, 2]}]},
                                {"node": "a", "property": "opacity", "frames": [{"frame": -1, "value": 3}, {"value": 2}, 5]}]}})",
-                true, "a track names the node \"ghost\""},
+            true, "a track names the node \"ghost\""},
         BadFile{"timeline of the wrong type", R"({"root": {}, "timeline": "soon"})", true,
                 "\"timeline\" should be an object"}),
     NameFromLabel());

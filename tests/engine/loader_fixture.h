@@ -70,7 +70,8 @@ protected:
     }
 
     void frames(int n, double dt = 1.0 / 30) {
-        for (int i = 0; i < n; ++i) engine::Director::getInstance()->mainLoop(dt);
+        for (int i = 0; i < n; ++i)
+            engine::Director::getInstance()->mainLoop(dt);
     }
 
     bool logged(const std::string& part) const { return trace_.logged(part); }

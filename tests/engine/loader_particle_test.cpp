@@ -21,8 +21,10 @@ std::string plist(const std::map<std::string, std::string>& entries) {
     s << R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict>)";
     for (const auto& [k, v] : entries) {
         s << "<key>" << k << "</key>";
-        if (!v.empty() && v.front() == '<') s << v;
-        else s << "<real>" << v << "</real>";
+        if (!v.empty() && v.front() == '<')
+            s << v;
+        else
+            s << "<real>" << v << "</real>";
     }
     s << "</dict></plist>";
     return s.str();
@@ -59,9 +61,11 @@ protected:
     Scene* scene_ = nullptr;
 };
 
-const std::map<std::string, std::string> kSteady = {
-    {"maxParticles", "50"}, {"particleLifespan", "1"}, {"emissionRate", "20"}, {"duration", "-1"},
-    {"startParticleSize", "8"}};
+const std::map<std::string, std::string> kSteady = {{"maxParticles", "50"},
+                                                    {"particleLifespan", "1"},
+                                                    {"emissionRate", "20"},
+                                                    {"duration", "-1"},
+                                                    {"startParticleSize", "8"}};
 
 TEST_F(ParticleTest, EmitsOnTheFrameClockStopsAndRestarts) {
     ParticleSystemQuad* p = emitter(kSteady);
@@ -112,8 +116,12 @@ TEST_F(ParticleTest, NeverHoldsMoreThanItsCapacity) {
 
 TEST_F(ParticleTest, ParticlesFlyFromWhereTheyWereBornWhenTheEmitterMoves) {
     // One particle going straight up at 100 points a second.
-    ParticleSystemQuad* p = emitter({{"maxParticles", "1"}, {"particleLifespan", "10"}, {"emissionRate", "1000"},
-                                     {"angle", "90"}, {"speed", "100"}, {"startParticleSize", "4"}});
+    ParticleSystemQuad* p = emitter({{"maxParticles", "1"},
+                                     {"particleLifespan", "10"},
+                                     {"emissionRate", "1000"},
+                                     {"angle", "90"},
+                                     {"speed", "100"},
+                                     {"startParticleSize", "4"}});
     frames(15);
     auto centres = drawnCentres();
     ASSERT_EQ(centres.size(), 1u);
@@ -129,7 +137,10 @@ TEST_F(ParticleTest, ParticlesFlyFromWhereTheyWereBornWhenTheEmitterMoves) {
 
 TEST_F(ParticleTest, GravityAndRadialModesMoveParticlesTheirWay) {
     // Gravity pulls a resting particle down: s = g t^2 / 2 (stepped once a frame).
-    emitter({{"maxParticles", "1"}, {"particleLifespan", "10"}, {"emissionRate", "1000"}, {"gravityy", "-60"},
+    emitter({{"maxParticles", "1"},
+             {"particleLifespan", "10"},
+             {"emissionRate", "1000"},
+             {"gravityy", "-60"},
              {"startParticleSize", "4"}});
     frames(30);
     auto centres = drawnCentres();
@@ -138,8 +149,14 @@ TEST_F(ParticleTest, GravityAndRadialModesMoveParticlesTheirWay) {
     scene_->removeAllChildren();
 
     // Radial mode: born on a circle of radius 80 that shrinks to 0 over its life.
-    emitter({{"maxParticles", "1"}, {"particleLifespan", "2"}, {"emissionRate", "1000"}, {"emitterType", "1"},
-             {"maxRadius", "80"}, {"minRadius", "0"}, {"rotatePerSecond", "90"}, {"startParticleSize", "4"}},
+    emitter({{"maxParticles", "1"},
+             {"particleLifespan", "2"},
+             {"emissionRate", "1000"},
+             {"emitterType", "1"},
+             {"maxRadius", "80"},
+             {"minRadius", "0"},
+             {"rotatePerSecond", "90"},
+             {"startParticleSize", "4"}},
             {400, 300});
     frames(1);
     centres = drawnCentres();
@@ -153,12 +170,21 @@ TEST_F(ParticleTest, GravityAndRadialModesMoveParticlesTheirWay) {
 
 TEST_F(ParticleTest, DrawsWithItsPictureColourSizeAndBlending) {
     writePng("spark.png", 16, 16);
-    ParticleSystemQuad* p = emitter({{"maxParticles", "3"}, {"particleLifespan", "10"}, {"emissionRate", "1000"},
-                                     {"startParticleSize", "12"}, {"finishParticleSize", "-1"},
-                                     {"startColorRed", "1"}, {"startColorGreen", "0.5"}, {"startColorBlue", "0"},
-                                     {"startColorAlpha", "1"}, {"finishColorAlpha", "1"}, {"finishColorRed", "1"},
-                                     {"finishColorGreen", "0.5"}, {"finishColorBlue", "0"},
-                                     {"textureFileName", "<string>spark.png</string>"}, {"blendAdditive", "<true/>"}});
+    ParticleSystemQuad* p = emitter({{"maxParticles", "3"},
+                                     {"particleLifespan", "10"},
+                                     {"emissionRate", "1000"},
+                                     {"startParticleSize", "12"},
+                                     {"finishParticleSize", "-1"},
+                                     {"startColorRed", "1"},
+                                     {"startColorGreen", "0.5"},
+                                     {"startColorBlue", "0"},
+                                     {"startColorAlpha", "1"},
+                                     {"finishColorAlpha", "1"},
+                                     {"finishColorRed", "1"},
+                                     {"finishColorGreen", "0.5"},
+                                     {"finishColorBlue", "0"},
+                                     {"textureFileName", "<string>spark.png</string>"},
+                                     {"blendAdditive", "<true/>"}});
     EXPECT_EQ(p->getBlendMode(), BlendMode::Additive);
     frames(10);
     std::vector<Quad> quads;
@@ -180,7 +206,7 @@ TEST_F(ParticleTest, DrawsWithItsPictureColourSizeAndBlending) {
 
 TEST_F(ParticleTest, TheSameSeedGivesTheSameParticles) {
     const std::map<std::string, std::string> spread = {
-        {"maxParticles", "20"},  {"particleLifespan", "3"}, {"emissionRate", "30"},   {"angle", "90"},
+        {"maxParticles", "20"},  {"particleLifespan", "3"}, {"emissionRate", "30"},  {"angle", "90"},
         {"angleVariance", "45"}, {"speed", "80"},           {"speedVariance", "40"}, {"startParticleSize", "5"}};
     std::vector<std::vector<Vec2>> runs;
     for (int run = 0; run < 2; ++run) {

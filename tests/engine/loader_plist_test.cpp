@@ -52,14 +52,17 @@ TEST(PlistParser, ReadsEveryKindOfValue) {
 
 std::string nested(int depth) {
     std::string s = "<plist>";
-    for (int i = 0; i < depth; ++i) s += "<array>";
-    for (int i = 0; i < depth; ++i) s += "</array>";
+    for (int i = 0; i < depth; ++i)
+        s += "<array>";
+    for (int i = 0; i < depth; ++i)
+        s += "</array>";
     return s + "</plist>";
 }
 
 std::string manyValues(size_t n) {
     std::string s = "<plist><array>";
-    for (size_t i = 0; i < n; ++i) s += "<true/>";
+    for (size_t i = 0; i < n; ++i)
+        s += "<true/>";
     return s + "</array></plist>";
 }
 
@@ -81,8 +84,7 @@ TEST_P(PlistRefuses, WithAReasonAndANullValue) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlistRefuses,
     ::testing::Values(
-        Refused{"empty", "", "not well-formed"},
-        Refused{"text", "hello", "not well-formed"},
+        Refused{"empty", "", "not well-formed"}, Refused{"text", "hello", "not well-formed"},
         Refused{"unclosed", "<plist><dict><key>a</key><real>1</real>", "not well-formed"},
         Refused{"empty plist", "<plist></plist>", "no value"},
         Refused{"unknown element", "<plist><dict><key>a</key><colour>red</colour></dict></plist>", "unknown element"},

@@ -34,7 +34,8 @@ protected:
                                                            {"c1.png", "{{20,0},{20,40}}"},
                                                            {"c2.png", "{ {40, 10} , {30, 30} }"}}));
         writePng("coins/coin.png", 64, 64);
-        write("coins/coin.plist", sheet("coins/coin.png", {{"0.png", "{{0,0},{32,32}}"}, {"1.png", "{{32,32},{32,32}}"}}));
+        write("coins/coin.plist",
+              sheet("coins/coin.png", {{"0.png", "{{0,0},{32,32}}"}, {"1.png", "{{32,32},{32,32}}"}}));
     }
     SpriteFrameCache& cache() { return SpriteFrameCache::instance(); }
 };
@@ -122,15 +123,15 @@ const std::string kNoPicture = sheet("nothere.png", {{"a.png", "{{0,0},{1,1}}"}}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SheetBadInput,
-    ::testing::Values(
-        BadSheet{"missing", nullptr, false, 0, "missing content file: bad.plist"},
-        BadSheet{"truncated", "<plist><dict><key>frames</key><dict>", false, 0, "not well-formed"},
-        BadSheet{"not a dict", "<plist><string>frames</string></plist>", false, 0, "not a dict"},
-        BadSheet{"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", false, 0, "no \"frames\""},
-        BadSheet{"no picture named", "<plist><dict><key>frames</key><dict/></dict></plist>", false, 0,
-                 "no metadata textureFileName"},
-        BadSheet{"picture missing", kNoPicture.c_str(), false, 0, "missing content file: nothere.png"},
-        BadSheet{"bad frames skipped", kMixed.c_str(), true, 1, "frame outside.png lies outside"}),
+    ::testing::Values(BadSheet{"missing", nullptr, false, 0, "missing content file: bad.plist"},
+                      BadSheet{"truncated", "<plist><dict><key>frames</key><dict>", false, 0, "not well-formed"},
+                      BadSheet{"not a dict", "<plist><string>frames</string></plist>", false, 0, "not a dict"},
+                      BadSheet{"no frames", "<plist><dict><key>metadata</key><dict/></dict></plist>", false, 0,
+                               "no \"frames\""},
+                      BadSheet{"no picture named", "<plist><dict><key>frames</key><dict/></dict></plist>", false, 0,
+                               "no metadata textureFileName"},
+                      BadSheet{"picture missing", kNoPicture.c_str(), false, 0, "missing content file: nothere.png"},
+                      BadSheet{"bad frames skipped", kMixed.c_str(), true, 1, "frame outside.png lies outside"}),
     NameFromLabel());
 
 } // namespace

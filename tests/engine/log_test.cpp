@@ -8,12 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <algorithm>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -72,7 +72,8 @@ TEST_F(LogFixture, TheFileIsRotatedAndTheFolderStaysWithinItsBound) {
     constexpr int kept = 2;
     ASSERT_TRUE(engine::LogFile::open(dir.string(), limit, kept));
     engine::setLogToStderr(false);
-    for (int i = 0; i < 200; ++i) engine::log("line %03d of the rotation test", i);
+    for (int i = 0; i < 200; ++i)
+        engine::log("line %03d of the rotation test", i);
     engine::setLogToStderr(true);
     engine::LogFile::close();
     uint64_t total = 0;
@@ -98,8 +99,10 @@ TEST_F(LogFixture, TheFileIsRotatedAndTheFolderStaysWithinItsBound) {
     engine::LogFile::write(engine::LogLevel::Info, "next session");
     engine::LogFile::close();
     const std::string after = readAll(dir / "lustrafel.log");
-    if (before.size() + 40 < limit) EXPECT_EQ(after.rfind(before, 0), 0u);
-    else EXPECT_EQ(after.find("line "), std::string::npos);
+    if (before.size() + 40 < limit)
+        EXPECT_EQ(after.rfind(before, 0), 0u);
+    else
+        EXPECT_EQ(after.find("line "), std::string::npos);
 }
 
 TEST_F(LogFixture, AFolderThatCannotBeMadeLeavesTheFileClosed) {
@@ -107,7 +110,7 @@ TEST_F(LogFixture, AFolderThatCannotBeMadeLeavesTheFileClosed) {
     std::ofstream(blocker) << "x";
     EXPECT_FALSE(engine::LogFile::open((blocker / "log").string()));
     EXPECT_FALSE(engine::LogFile::isOpen());
-    engine::LogFile::write(engine::LogLevel::Error, "goes nowhere");  // and does not crash
+    engine::LogFile::write(engine::LogLevel::Error, "goes nowhere"); // and does not crash
 }
 
 TEST_F(LogFixture, TheWindowGameWritesItsLogUnderTheStateFolderAndShowsOnlyWarningsUnlessVerbose) {

@@ -51,7 +51,8 @@ protected:
         RenderQueue queue;
         Director::getInstance()->collectFrame(queue);
         std::vector<const Texture2D*> out;
-        for (const Quad& q : queue.quads()) out.push_back(q.texture);
+        for (const Quad& q : queue.quads())
+            out.push_back(q.texture);
         return out;
     }
     const Texture2D* textureOf(Node* image) const { return static_cast<Sprite*>(image)->getTexture(); }
@@ -75,7 +76,8 @@ const Vec2 kInside(200, 100), kCorner(220, 110), kOutside(300, 300), kNearby(230
 class MenuGesture : public MenuTest, public ::testing::WithParamInterface<Gesture> {};
 
 TEST_P(MenuGesture, CallsBackOnlyForAReleaseOnTheItemItWasPressedOn) {
-    for (const auto& [phase, at] : GetParam().steps) touch(phase, at);
+    for (const auto& [phase, at] : GetParam().steps)
+        touch(phase, at);
     EXPECT_EQ(taps_, GetParam().taps);
     EXPECT_EQ(backgroundBegan_ > 0, GetParam().reachesBackground) << "a touch on an item is swallowed";
     EXPECT_EQ(menu_->getSelectedItem(), nullptr) << "nothing stays selected once the touch is over";
@@ -88,14 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         Gesture{"TapOnTheCorner", {{Phase::Began, kCorner}, {Phase::Ended, kCorner}}, 1, false},
         Gesture{"TapOutside", {{Phase::Began, kOutside}, {Phase::Ended, kOutside}}, 0, true},
         Gesture{"TapJustBesides", {{Phase::Began, kNearby}, {Phase::Ended, kNearby}}, 0, true},
-        Gesture{"ReleasedOutside", {{Phase::Began, kInside}, {Phase::Moved, kOutside}, {Phase::Ended, kOutside}}, 0,
-                false},
+        Gesture{
+            "ReleasedOutside", {{Phase::Began, kInside}, {Phase::Moved, kOutside}, {Phase::Ended, kOutside}}, 0, false},
         Gesture{"LeftAndCameBack",
                 {{Phase::Began, kInside}, {Phase::Moved, kOutside}, {Phase::Moved, kCorner}, {Phase::Ended, kCorner}},
-                1, false},
+                1,
+                false},
         Gesture{"EndsOutsideWithoutAMove", {{Phase::Began, kInside}, {Phase::Ended, kOutside}}, 0, false},
-        Gesture{"SlidesOntoTheItem", {{Phase::Began, kOutside}, {Phase::Moved, kInside}, {Phase::Ended, kInside}}, 0,
-                true},
+        Gesture{
+            "SlidesOntoTheItem", {{Phase::Began, kOutside}, {Phase::Moved, kInside}, {Phase::Ended, kInside}}, 0, true},
         Gesture{"Cancelled", {{Phase::Began, kInside}, {Phase::Cancelled, kInside}}, 0, false}),
     [](const auto& info) { return std::string(info.param.label); });
 

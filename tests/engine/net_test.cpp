@@ -38,7 +38,8 @@ constexpr size_t kMiB = 1u << 20;
 
 std::string payload(size_t size, char seed) {
     std::string s(size, '\0');
-    for (size_t i = 0; i < size; ++i) s[i] = char(seed + (i * 7) % 61);
+    for (size_t i = 0; i < size; ++i)
+        s[i] = char(seed + (i * 7) % 61);
     return s;
 }
 
@@ -174,7 +175,8 @@ protected:
     bool logged(const std::string& part) const { return trace_.logged(part); }
     std::vector<std::string> filesInDir() const {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        for (const auto& e : fs::directory_iterator(dir_))
+            names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -196,10 +198,8 @@ TEST_F(NetTest, AnswersCarryStatusBodyAndTag) {
         bool succeeded;
     };
     const Case cases[] = {
-        {"/hello", 200, "hello world", true},
-        {"/missing", 404, "not here", false},
-        {"/broken", 500, "oops", false},
-        {"/redirect", 200, "hello world", true},
+        {"/hello", 200, "hello world", true},   {"/missing", 404, "not here", false},
+        {"/broken", 500, "oops", false},        {"/redirect", 200, "hello world", true},
         {"/exactly-limit", 200, nullptr, true},
     };
     for (const Case& c : cases) {
@@ -405,9 +405,12 @@ TEST_F(NetTest, ServerAddressesJoinOneSlash) {
         const char* joined;
     };
     const Case cases[] = {
-        {"http://h:1", "/p/q.txt", "http://h:1/p/q.txt"}, {"http://h:1/", "/p", "http://h:1/p"},
-        {"http://h:1", "p", "http://h:1/p"},              {"http://h:1/", "p", "http://h:1/p"},
-        {"http://h:1/base", "/p", "http://h:1/base/p"},  {"", "/p", ""},
+        {"http://h:1", "/p/q.txt", "http://h:1/p/q.txt"},
+        {"http://h:1/", "/p", "http://h:1/p"},
+        {"http://h:1", "p", "http://h:1/p"},
+        {"http://h:1/", "p", "http://h:1/p"},
+        {"http://h:1/base", "/p", "http://h:1/base/p"},
+        {"", "/p", ""},
     };
     for (const Case& c : cases) {
         HttpClient::instance().setServerBase(c.base);
@@ -539,7 +542,8 @@ TEST_F(DownloadTest, ADownloaderDestroyedInFlightCallsNothing) {
     int calls = 0;
     downloader_->onError = [&](const std::string&, const DownloadUnit&, const std::string&) { ++calls; };
     downloader_->onSuccess = [&](const std::string&, const std::string&, const std::string&) { ++calls; };
-    downloader_->startBatch({{url("/silent/a.png"), dest("a.png"), "a"}, {url("/img/g/100"), dest("g.png"), "g"},
+    downloader_->startBatch({{url("/silent/a.png"), dest("a.png"), "a"},
+                             {url("/img/g/100"), dest("g.png"), "g"},
                              {"ftp://x/y", dest("y.png"), "y"}},
                             "exitLoader");
     downloader_.reset();

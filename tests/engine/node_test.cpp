@@ -2,10 +2,10 @@
 // between node, world and view space, cascaded opacity and colour, and the
 // drawing order a visit of the tree produces.
 #include "engine/base/AutoreleasePool.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RenderQueue.h"
@@ -70,7 +70,8 @@ protected:
         root->visit(queue, AffineTransform::identity(), 255, Color3B::white());
         queue.sort();
         std::vector<int> ids;
-        for (const Quad& q : queue.quads()) ids.push_back(int(q.size.width));
+        for (const Quad& q : queue.quads())
+            ids.push_back(int(q.size.width));
         if (quads) *quads = queue.quads();
         return ids;
     }
@@ -117,13 +118,20 @@ INSTANTIATE_TEST_SUITE_P(
         // Anchor (0.25, 0.75) = (10, 15) in points; scaled (2, 0.5) the corners
         // relative to it are x in [-20, 60], y in [-7.5, 2.5]; turned 90 degrees
         // clockwise (x, y) -> (y, -x): x in [-7.5, 2.5], y in [-60, 20].
-        BoxCase{"RotatedScaledOffCentre", {40, 20}, {0.25f, 0.75f}, 2, 0.5f, 90, {100, 50}, false,
-                {92.5f, -10, 10, 80}},
+        BoxCase{
+            "RotatedScaledOffCentre", {40, 20}, {0.25f, 0.75f}, 2, 0.5f, 90, {100, 50}, false, {92.5f, -10, 10, 80}},
         // A 20 x 20 square turned 45 degrees about its corner: a diamond of
         // width and height 20 * sqrt(2), its left point at the corner.
         BoxCase{"Diamond", {20, 20}, {0, 0}, 1, 1, 45, {10, 10}, false, {10, 10 - 14.1421f, 28.2843f, 28.2843f}},
         // Turned -30 degrees (anticlockwise), about its centre.
-        BoxCase{"AnticlockwiseThirty", {40, 20}, {0.5f, 0.5f}, 1, 1, -30, {0, 0}, false,
+        BoxCase{"AnticlockwiseThirty",
+                {40, 20},
+                {0.5f, 0.5f},
+                1,
+                1,
+                -30,
+                {0, 0},
+                false,
                 {-22.3205f, -18.6603f, 44.6410f, 37.3205f}},
         BoxCase{"Mirrored", {10, 10}, {0, 0}, -1, 1, 0, {50, 50}, false, {40, 50, 10, 10}},
         // Placed by its corner, scaled about its centre (50, 25).
@@ -170,9 +178,7 @@ TEST_F(Conversions, ViewCornersMapOntoTheDesignArea) {
     const std::pair<Vec2, Vec2> corners[] = {
         {{1280, 0}, {960, 640}}, // top right of the view
         {{0, 720}, {0, 0}},      // bottom left
-        {{0, 0}, {0, 640}},
-        {{640, 360}, {480, 320}},
-        {{320, 540}, {240, 160}},
+        {{0, 0}, {0, 640}},      {{640, 360}, {480, 320}}, {{320, 540}, {240, 160}},
     };
     for (const auto& [view, design] : corners) {
         expectNear(view_->viewToDesign(view), design, "view to design");
@@ -252,11 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
         Cascade{"HalfOfHalf", {128, 128}, {kWhite, kWhite}, 64, kWhite},
         // Rounded at each level from the root down: 100 * 200 / 255 = 78, then 50 * 78 / 255 = 15.
         Cascade{"ThreeLevels", {200, 100, 50}, {kWhite, kWhite, kWhite}, 15, kWhite},
-        Cascade{"Colours",
-                {255, 255, 255},
-                {{255, 128, 0}, {128, 255, 255}, {255, 200, 255}},
-                255,
-                {128, 100, 0}},
+        Cascade{"Colours", {255, 255, 255}, {{255, 128, 0}, {128, 255, 255}, {255, 200, 255}}, 255, {128, 100, 0}},
         Cascade{"FadedOutContainer", {0, 255}, {kWhite, kWhite}, 0, kWhite}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -273,7 +275,6 @@ TEST_F(NodeTest, FadedOutContainerHidesWhatItHolds) {
     box->setVisible(false);
     EXPECT_EQ(drawnIds(root), std::vector<int>{3});
 }
-
 
 TEST_F(NodeTest, WhatCannotBeSeenAnywhereUpTheTreeIsNotShownAndItsCollapsedBoxHoldsNoPoint) {
     const std::vector<std::pair<const char*, std::function<void(Node*, Node*)>>> hides = {

@@ -23,7 +23,8 @@ using namespace engine;
 namespace {
 
 void put32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((v >> shift) & 0xff));
 }
 
 void chunk(std::string& out, const char* type, const std::string& data) {
@@ -65,8 +66,9 @@ std::string makePng(const Picture& p, uint32_t seed, const std::string& beforeDa
     chunk(out, "IHDR", header);
     out += beforeData;
     for (int i = 0; i < p.idatParts; ++i)
-        chunk(out, "IDAT", compressed.substr(compressed.size() * i / p.idatParts,
-                                             compressed.size() * (i + 1) / p.idatParts - compressed.size() * i / p.idatParts));
+        chunk(out, "IDAT",
+              compressed.substr(compressed.size() * i / p.idatParts,
+                                compressed.size() * (i + 1) / p.idatParts - compressed.size() * i / p.idatParts));
     chunk(out, "IEND", "");
     return out;
 }
@@ -103,11 +105,13 @@ protected:
 
 TEST_F(PngDecoderTest, EveryFilterColourTypeAndChunkLayoutGivesSdlImagesPixels) {
     const Picture pictures[] = {
-        {"one pixel", 1, 1, 6, 4, 1},      {"one column", 1, 9, 6, -1, 1}, {"no filter", 37, 21, 6, 0, 1},
-        {"sub", 37, 21, 6, 1, 1},          {"up", 37, 21, 6, 2, 1},        {"average", 37, 21, 6, 3, 1},
-        {"paeth", 37, 21, 6, 4, 1},        {"mixed, five chunks", 257, 64, 6, -1, 5},
-        {"rgb", 61, 17, 2, -1, 2},         {"rgb one pixel", 1, 1, 2, 4, 1}, {"grey", 33, 9, 0, -1, 1},
-        {"grey and alpha", 33, 9, 4, -1, 3}, {"wide", 3000, 2, 6, -1, 2},
+        {"one pixel", 1, 1, 6, 4, 1},   {"one column", 1, 9, 6, -1, 1},
+        {"no filter", 37, 21, 6, 0, 1}, {"sub", 37, 21, 6, 1, 1},
+        {"up", 37, 21, 6, 2, 1},        {"average", 37, 21, 6, 3, 1},
+        {"paeth", 37, 21, 6, 4, 1},     {"mixed, five chunks", 257, 64, 6, -1, 5},
+        {"rgb", 61, 17, 2, -1, 2},      {"rgb one pixel", 1, 1, 2, 4, 1},
+        {"grey", 33, 9, 0, -1, 1},      {"grey and alpha", 33, 9, 4, -1, 3},
+        {"wide", 3000, 2, 6, -1, 2},
     };
     uint32_t seed = 1;
     for (const Picture& p : pictures) {

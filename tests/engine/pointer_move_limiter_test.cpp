@@ -48,7 +48,7 @@ TEST(PointerMoveLimiter, ARubGetsTheSameMovesFromAnyMouseAtOrAboveTheScreensRate
 TEST(PointerMoveLimiter, TheLatestHeldPositionGoesBeforeTheLiftAndNothingIsLeftForTheNextFinger) {
     PointerMoveLimiter limiter;
     EXPECT_TRUE(limiter.move(1000, {1, 0}));
-    EXPECT_TRUE(limiter.move(1001, {2, 0}));  // the burst of three
+    EXPECT_TRUE(limiter.move(1001, {2, 0})); // the burst of three
     EXPECT_TRUE(limiter.move(1001, {2, 0}));
     EXPECT_FALSE(limiter.move(1002, {3, 0}));
     EXPECT_FALSE(limiter.move(1003, {4, 0}));
@@ -59,7 +59,7 @@ TEST(PointerMoveLimiter, TheLatestHeldPositionGoesBeforeTheLiftAndNothingIsLeftF
     EXPECT_FALSE(limiter.takeDue(2000, at)) << "taken once";
 
     EXPECT_FALSE(limiter.move(1020, {5, 0}));
-    EXPECT_TRUE(limiter.takeHeld(at));  // the finger is lifted: whatever the rate
+    EXPECT_TRUE(limiter.takeHeld(at)); // the finger is lifted: whatever the rate
     EXPECT_EQ(at.x, 5);
     EXPECT_FALSE(limiter.hasHeld());
     EXPECT_TRUE(limiter.move(1021, {6, 0})) << "a new finger starts with its allowance";

@@ -106,8 +106,6 @@ TEST_F(PrefetchTest, EmptyingTheTextureCacheKeepsWhatWasDecodedAhead) {
     EXPECT_EQ(cache.getPrefetcher()->storedCount(), 0u);
 }
 
-
-
 // The pictures a frame shows that are still to be decoded are decoded
 // together when the frame is collected, with the pixels a texture would
 // decode itself; pictures the frame does not show (transparent, off the

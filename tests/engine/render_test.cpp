@@ -53,16 +53,14 @@ Texture2D* solid(int w, int h, Color4B c) { return twoColumns(w, h, w, c, c); }
 
 Sprite* solidSprite(int w, int h, Color4B c) { return Sprite::createWithTexture(solid(w, h, c)); }
 
-Color4B unpack(uint32_t rgba) {
-    return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)};
-}
+Color4B unpack(uint32_t rgba) { return {uint8_t(rgba >> 24), uint8_t(rgba >> 16), uint8_t(rgba >> 8), uint8_t(rgba)}; }
 
 ::testing::AssertionResult near(Color4B actual, Color4B expected, int tolerance = 3) {
     auto off = [&](int a, int e) { return std::abs(a - e) > tolerance; };
     if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b))
-        return ::testing::AssertionFailure() << "got (" << int(actual.r) << "," << int(actual.g) << ","
-                                             << int(actual.b) << "), expected (" << int(expected.r) << ","
-                                             << int(expected.g) << "," << int(expected.b) << ")";
+        return ::testing::AssertionFailure()
+               << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << "), expected ("
+               << int(expected.r) << "," << int(expected.g) << "," << int(expected.b) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -173,9 +171,9 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
     };
     // At full opacity the opaque picture is copied without blending: what
     // lies around the turned box must still show the background.
-    for (const Case& c : {Case{960, 640, 90}, Case{1280, 720, 90}, Case{480, 320, 90}, Case{960, 640, 30},
-                          Case{1280, 720, 30}, Case{960, 640, 30, 255}, Case{1280, 720, 30, 255},
-                          Case{1920, 1080, 30}}) {
+    for (const Case& c :
+         {Case{960, 640, 90}, Case{1280, 720, 90}, Case{480, 320, 90}, Case{960, 640, 30}, Case{1280, 720, 30},
+          Case{960, 640, 30, 255}, Case{1280, 720, 30, 255}, Case{1920, 1080, 30}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " turned " + std::to_string(c.rotation) +
                      " opacity " + std::to_string(c.opacity));
         restart();
@@ -205,8 +203,10 @@ TEST_F(CaptureTest, RotatedScaledHalfTransparentSpriteOverBackground) {
             EXPECT_TRUE(near(at({450, 320}), kBlue));
         }
         // Through the node's own points: inside each half, and just outside.
-        for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}}) EXPECT_TRUE(near(at(s, p), red)) << p.x << "," << p.y;
-        for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}}) EXPECT_TRUE(near(at(s, p), green)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{5, 5}, Vec2{15, 15}, Vec2{3, 17}})
+            EXPECT_TRUE(near(at(s, p), red)) << p.x << "," << p.y;
+        for (Vec2 p : {Vec2{35, 15}, Vec2{25, 5}, Vec2{37, 3}})
+            EXPECT_TRUE(near(at(s, p), green)) << p.x << "," << p.y;
         for (Vec2 p : {Vec2{-3, 10}, Vec2{43, 10}, Vec2{20, -3}, Vec2{20, 23}, Vec2{-3, -3}, Vec2{43, 23}})
             EXPECT_TRUE(near(at(s, p), kBlue)) << p.x << "," << p.y;
         // The corners of the turned box's bounding rectangle.
@@ -284,8 +284,8 @@ TEST_F(CaptureTest, WideViewHoldsTheWholeDesignAreaStretched) {
         Vec2 centre;
         Color4B colour;
     };
-    const Marker markers[] = {{{20, 20}, kRed},   {{940, 20}, kGreen}, {{20, 620}, kBlue},
-                              {{940, 620}, kWhite}, {{480, 320}, kYellow}};
+    const Marker markers[] = {
+        {{20, 20}, kRed}, {{940, 20}, kGreen}, {{20, 620}, kBlue}, {{940, 620}, kWhite}, {{480, 320}, kYellow}};
     for (const Marker& m : markers) {
         Sprite* s = solidSprite(40, 40, m.colour);
         s->setPosition(m.centre);
@@ -409,7 +409,8 @@ TEST_F(CaptureTest, FadeTransitionDrawsBlackOverTheScenes) {
     ASSERT_NE(shoot("start.png"), nullptr);
     const Color4B startColour = at({480, 320});
     // 0.3 s in: the middle, all black.
-    for (int i = 0; i < 7; ++i) frame();
+    for (int i = 0; i < 7; ++i)
+        frame();
     ASSERT_NE(shoot("middle.png"), nullptr);
     const Color4B middle = at({480, 320});
     EXPECT_TRUE(near(middle, kBlack, 40));
@@ -611,10 +612,10 @@ TEST_F(CaptureTest, LabelWithAMissingFontIsEmptyAndLogged) {
 
 // The window platform on SDL's dummy video driver: events are pushed into
 // SDL's queue from frame hooks and timers, as a desktop would send them.
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scheduler.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/platform/sdl/SdlWindowPlatform.h"
 
 #include <SDL2/SDL.h>
@@ -694,7 +695,9 @@ public:
         t->onTouchCancelled = record("cancelled");
         d->getEventDispatcher()->addEventListenerWithFixedPriority(t, 1);
         auto* k = EventListenerKeyboard::create();
-        k->onKeyPressed = [this](EventKeyboard::KeyCode c, Event*) { keys.push_back("down " + std::to_string(int(c))); };
+        k->onKeyPressed = [this](EventKeyboard::KeyCode c, Event*) {
+            keys.push_back("down " + std::to_string(int(c)));
+        };
         k->onKeyReleased = [this](EventKeyboard::KeyCode c, Event*) { keys.push_back("up " + std::to_string(int(c))); };
         d->getEventDispatcher()->addEventListenerWithFixedPriority(k, 1);
 
@@ -792,7 +795,8 @@ TEST_F(WindowPlatform, MouseKeysFocusCaptureAndClose) {
                                                      "cancelled 480,320"}));
     const std::string back = std::to_string(int(EventKeyboard::KeyCode::KEY_BACK));
     const std::string backspace = std::to_string(int(EventKeyboard::KeyCode::KEY_BACKSPACE));
-    EXPECT_EQ(app.keys, (std::vector<std::string>{"down " + back, "up " + back, "down " + backspace, "up " + backspace}));
+    EXPECT_EQ(app.keys,
+              (std::vector<std::string>{"down " + back, "up " + back, "down " + backspace, "up " + backspace}));
     // No frame ran in the background.
     ASSERT_EQ(app.backgroundFrames.size(), 1u);
     ASSERT_EQ(app.foregroundFrames.size(), 1u);
@@ -815,7 +819,8 @@ TEST_F(WindowPlatform, ResizedWindowFitsOrStretchesTheDesignArea) {
         int top;
         const char* began; // the middle row of 333 is a little above the design's middle
     };
-    for (const Case& c : {Case{false, Size(500, 333), 233, "began 480,321"}, Case{true, Size(500, 800), 0, "began 480,320"}}) {
+    for (const Case& c :
+         {Case{false, Size(500, 333), 233, "began 480,321"}, Case{true, Size(500, 800), 0, "began 480,320"}}) {
         SCOPED_TRACE(c.stretch ? "stretched" : "fitted");
         Director::destroyInstance();
         ScriptedApp app;
@@ -868,9 +873,12 @@ TEST(WindowSurface, FitsTheDesignShapeCentred) {
         Rect expected;
     };
     const Case cases[] = {
-        {Size(960, 640), false, Rect(0, 0, 960, 640)},     {Size(1920, 1080), false, Rect(150, 0, 1620, 1080)},
-        {Size(1280, 720), false, Rect(100, 0, 1080, 720)}, {Size(500, 800), false, Rect(0, 233, 500, 333)},
-        {Size(1921, 1081), false, Rect(149, 0, 1622, 1081)}, {Size(1920, 1080), true, Rect(0, 0, 1920, 1080)},
+        {Size(960, 640), false, Rect(0, 0, 960, 640)},
+        {Size(1920, 1080), false, Rect(150, 0, 1620, 1080)},
+        {Size(1280, 720), false, Rect(100, 0, 1080, 720)},
+        {Size(500, 800), false, Rect(0, 233, 500, 333)},
+        {Size(1921, 1081), false, Rect(149, 0, 1622, 1081)},
+        {Size(1920, 1080), true, Rect(0, 0, 1920, 1080)},
         {Size(1, 1), false, Rect(0, 0, 1, 1)},
     };
     for (const Case& c : cases) {

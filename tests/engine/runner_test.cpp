@@ -4,8 +4,8 @@
 #include "engine/action/ActionManager.h"
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "runner/HeadlessSession.h"
@@ -58,7 +58,8 @@ std::vector<std::string> play(const std::string& source, HeadlessSession::Option
     EXPECT_TRUE(script.parse(source, error)) << error;
     EXPECT_EQ(script.run(session, error), 0) << error;
     std::vector<std::string> lines;
-    for (const auto& e : session.trace().events()) lines.push_back(TraceLog::format(e));
+    for (const auto& e : session.trace().events())
+        lines.push_back(TraceLog::format(e));
     return lines;
 }
 
@@ -74,13 +75,8 @@ TEST(Runner, ScriptDrivesTouchesThroughTheViewAndTimesTheTrace) {
                       "drag 100 100 200 300 2\n",
                       o);
     const std::vector<std::string> expected = {
-        "0.033 scene EchoLayer",
-        "0.533 log began 960 640",
-        "0.567 log ended 960 640",
-        "0.600 log began 100 100",
-        "0.600 log moved 150 200",
-        "0.633 log moved 200 300",
-        "0.667 log ended 200 300",
+        "0.033 scene EchoLayer",   "0.533 log began 960 640", "0.567 log ended 960 640", "0.600 log began 100 100",
+        "0.600 log moved 150 200", "0.633 log moved 200 300", "0.667 log ended 200 300",
     };
     EXPECT_EQ(lines, expected);
 }
@@ -94,7 +90,8 @@ TEST(Runner, RepeatRunsACommandManyTimes) {
 TEST(Runner, ShortWaitsAddUpToWholeFrames) {
     HeadlessSession session;
     session.runScene(EchoLayer::createScene());
-    for (int i = 0; i < 10; ++i) session.wait(0.01);
+    for (int i = 0; i < 10; ++i)
+        session.wait(0.01);
     EXPECT_NEAR(session.time(), 0.1, 1e-9);
     session.wait(0.05); // one frame, a part of the next kept
     session.wait(0.0167);
@@ -175,7 +172,8 @@ TEST(RunnerProgram, AskedToTheHeadlessPlatformReportsTheInterstitialClosedAtOnce
     // 2 s) with --answer-interstitial, and by its timed steps (at 6 s) without.
     const std::string script = writeTempFile("card.script", "wait 7\n");
     auto closedAt = [&](std::vector<std::string> extra) {
-        std::vector<std::string> args = {"--headless", "--start", "GamePlaySceneHall", "--script", script, "--trace", "-"};
+        std::vector<std::string> args = {"--headless", "--start", "GamePlaySceneHall", "--script", script,
+                                         "--trace",    "-"};
         args.insert(args.end(), extra.begin(), extra.end());
         const ProgramResult r = runProgram(args);
         EXPECT_EQ(r.status, 0) << r.output;
@@ -226,12 +224,12 @@ TEST(DataFolder, AStartRemovesLeftoversWhoseWriterIsGone) {
     };
     const Case cases[] = {
         {"GalleryImageName.png.tmp" + gone, true},
-        {"GalleryImageName.png.tmp" + live, false},   // another live process may be writing it
+        {"GalleryImageName.png.tmp" + live, false}, // another live process may be writing it
         {"UserDefault.json.tmp" + gone, true},
         {"exitImage.png.part-" + gone + "-a1B2c3", true},
         {"adImage.png.part-" + live + "-a1B2c3", false},
-        {"newImage.png.part-Xy12Zw", true, true},     // named before the writer's id was in the name: by age
-        {"newImage.png.part-Qr34St", false},          // ... a fresh one may still be written
+        {"newImage.png.part-Xy12Zw", true, true},        // named before the writer's id was in the name: by age
+        {"newImage.png.part-Qr34St", false},             // ... a fresh one may still be written
         {"exitImage.png.part-" + gone + "-a1B2", false}, // not a name we make
         {"exitImage.png", false},
         {"GalleryImageName.png", false},
@@ -248,10 +246,12 @@ TEST(DataFolder, AStartRemovesLeftoversWhoseWriterIsGone) {
     o.dataDir = dir.string();
     {
         HeadlessSession session(o);
-        for (const Case& c : cases) EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
+        for (const Case& c : cases)
+            EXPECT_EQ(!fs::exists(dir / c.name), c.removed) << c.name;
         EXPECT_TRUE(fs::is_directory(dir / ("folder.tmp" + gone)));
         size_t logged = 0;
-        for (const std::string& line : session.events("log")) logged += line.rfind("removed " + dir.string(), 0) == 0;
+        for (const std::string& line : session.events("log"))
+            logged += line.rfind("removed " + dir.string(), 0) == 0;
         EXPECT_EQ(logged, 4u);
     }
     fs::remove_all(dir);

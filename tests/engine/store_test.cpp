@@ -172,9 +172,14 @@ TEST_F(StoreTest, WritesAreTracedAsKeyAndValue) {
     store().setStringForKey("quoted", "a \"b\"\n");
     store().deleteValueForKey("whole");
     const std::vector<std::string> expected = {
-        "scaleY false",    "touchState true", "totalCoins 20",
-        "currentLevel -3", "volume 0.1",      "whole 2",
-        "rulesMetaResponce \"NULL\"", "quoted \"a \\\"b\\\"\\n\"",
+        "scaleY false",
+        "touchState true",
+        "totalCoins 20",
+        "currentLevel -3",
+        "volume 0.1",
+        "whole 2",
+        "rulesMetaResponce \"NULL\"",
+        "quoted \"a \\\"b\\\"\\n\"",
     };
     EXPECT_EQ(eventsOf("set"), expected);
 }
@@ -286,7 +291,8 @@ TEST_F(StoreTest, AnythingButARegularFileOfAtMostOneMebibyteIsSetAsideUnread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().close();
-        for (const auto& e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(dir_))
+            fs::remove_all(e.path());
         writeAll(victim, victimText);
         trace_.clear();
         c.plant();
@@ -383,9 +389,7 @@ TEST_F(StoreTest, AFileThatCannotBeReadIsNeverReplaced) {
 
 // The blob written in round k: its own number, then one letter repeated, so
 // that a torn or mixed file shows at once.
-std::string blobFor(long k) {
-    return "k=" + std::to_string(k) + ";" + std::string(48 * 1024, char('a' + k % 26));
-}
+std::string blobFor(long k) { return "k=" + std::to_string(k) + ";" + std::string(48 * 1024, char('a' + k % 26)); }
 
 long blobNumber(const std::string& blob) {
     const size_t semi = blob.find(';');
@@ -477,16 +481,18 @@ TEST_F(StoreTest, ALaunchRemovesOnlyTemporaryFilesWhoseWriterIsGone) {
         bool removed;
     };
     const Case cases[] = {
-        {base + ".tmp" + std::to_string(gone), true},            // its writer ended mid-write
-        {base + ".tmp" + std::to_string(::getpid()), true},      // ours, from before this launch
-        {base + ".tmp" + std::to_string(::getppid()), false},    // another live process may be writing
-        {base + ".tmpx" + std::to_string(gone), false},          // not one of ours
+        {base + ".tmp" + std::to_string(gone), true},         // its writer ended mid-write
+        {base + ".tmp" + std::to_string(::getpid()), true},   // ours, from before this launch
+        {base + ".tmp" + std::to_string(::getppid()), false}, // another live process may be writing
+        {base + ".tmpx" + std::to_string(gone), false},       // not one of ours
         {(dir_ / "Other.json.tmp").string() + std::to_string(gone), false},
         {base + ".corrupt-1", false},
     };
-    for (const Case& c : cases) writeAll(c.name, "{\"half");
+    for (const Case& c : cases)
+        writeAll(c.name, "{\"half");
     store().open(dir_.string());
-    for (const Case& c : cases) EXPECT_EQ(!fs::exists(c.name), c.removed) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(!fs::exists(c.name), c.removed) << c.name;
     EXPECT_TRUE(logged("left by a write that did not finish"));
 }
 

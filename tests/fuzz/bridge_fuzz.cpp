@@ -10,8 +10,8 @@
 #include "game/bridge/NDKHelper.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -27,8 +27,10 @@ void setUp() {
     // Reads every member of what arrives, as a callback might.
     const BridgeSelector reader = [](engine::Node*, const engine::Value& params) {
         size_t total = 0;
-        for (const auto& [key, value] : params.asValueMap()) total += key.size() + value.asString().size();
-        for (const auto& value : params.asValueVector()) total += value.asString().size();
+        for (const auto& [key, value] : params.asValueMap())
+            total += key.size() + value.asString().size();
+        for (const auto& value : params.asValueVector())
+            total += value.asString().size();
         (void)total;
     };
     for (const char* name : {"returnFromBanner", "returnFromAD", "onCloseReturn", "x", ""})

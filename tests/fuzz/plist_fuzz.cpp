@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ValueMap& map = doc.asValueMap();
         {
             RefPtr<ParticleSystemQuad> p(ParticleSystemQuad::createWithValueMap(map, "fuzz.plist"));
-            for (int i = 0; i < 4; ++i) p->update(1.0f / 30);
+            for (int i = 0; i < 4; ++i)
+                p->update(1.0f / 30);
             RenderQueue queue;
             p->visit(queue, AffineTransform::identity(), 255, Color3B::white());
             p->stopSystem();

@@ -2,8 +2,8 @@
 // server might send it. Whatever it is, the parser gives nine fields' worth
 // of values or nothing; what it gives holds only checked addresses and
 // trimmed ids, and the timings read like the parser's own integer reading.
-#include "game/promo/PromotionRules.h"
 #include "engine/net/HttpTransfer.h"
+#include "game/promo/PromotionRules.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!rules) return 0;
     for (const std::string& url : {rules->thumbUrl, rules->adImageUrl})
         check(url.empty() || engine::HttpTransfer::isWebAddress(url));
-    for (const std::string& id : rules->appIds) check(trimmed(id));
+    for (const std::string& id : rules->appIds)
+        check(trimmed(id));
     check(trimmed(rules->adAppId));
     // The same text parses the same way twice.
     const auto again = PromotionRules::parse(text);
-    check(again && again->appIds == rules->appIds && again->useCase == rules->useCase &&
-          again->load == rules->load && again->show == rules->show);
+    check(again && again->appIds == rules->appIds && again->useCase == rules->useCase && again->load == rules->load &&
+          again->show == rules->show);
     return 0;
 }

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (const AnimationInfo& a : timeline->getData().animations) {
                 if (++played > 8) break;
                 timeline->play(a.name, played % 2 == 0);
-                for (int i = 0; i < 4; ++i) timeline->step(0.25f);
+                for (int i = 0; i < 4; ++i)
+                    timeline->step(0.25f);
             }
             timeline->gotoFrameAndPause(timeline->getDuration() / 2);
             timeline->gotoFrameAndPlay(0, true);

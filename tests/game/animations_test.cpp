@@ -63,8 +63,8 @@ TEST(Quadrant, CodesOfAPointAroundAnother) {
         Vec2 a;
         int code;
     } cases[] = {
-        {{50, 50}, 1},   {{150, 50}, 2},  {{150, 150}, 3}, {{50, 150}, 4},
-        {{100, 50}, 0},  {{100, 150}, 0}, {{50, 100}, 0},  {{150, 100}, 0}, {{100, 100}, 0},
+        {{50, 50}, 1},   {{150, 50}, 2}, {{150, 150}, 3}, {{50, 150}, 4},  {{100, 50}, 0},
+        {{100, 150}, 0}, {{50, 100}, 0}, {{150, 100}, 0}, {{100, 100}, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Animations::getQuardent(c.a, b), c.code) << c.a.x << "," << c.a.y;
@@ -76,12 +76,13 @@ TEST_F(AnimationsTest, AngleAroundTheWindowCentreInEveryQuadrantAndOnTheCentreLi
         Vec2 p;
         float angle;
     } cases[] = {
-        {{580, 420}, 315.0f},     {{380, 420}, 405.0f},     {{380, 220}, 135.0f},    {{580, 220}, -135.0f},
-        {{680, 420}, 296.5651f},  {{280, 420}, 423.4349f},  {{280, 220}, 116.5651f}, {{680, 220}, -116.5651f},
-        {{480, 600}, 0.0f},       {{480, 10}, 0.0f},        {{900, 320}, 0.0f},      {{10, 320}, 0.0f},
+        {{580, 420}, 315.0f},    {{380, 420}, 405.0f},    {{380, 220}, 135.0f},    {{580, 220}, -135.0f},
+        {{680, 420}, 296.5651f}, {{280, 420}, 423.4349f}, {{280, 220}, 116.5651f}, {{680, 220}, -116.5651f},
+        {{480, 600}, 0.0f},      {{480, 10}, 0.0f},       {{900, 320}, 0.0f},      {{10, 320}, 0.0f},
         {{480, 320}, 0.0f},
     };
-    for (const Case& c : cases) EXPECT_NEAR(Animations::getAngle(c.p), c.angle, 1e-3) << c.p.x << "," << c.p.y;
+    for (const Case& c : cases)
+        EXPECT_NEAR(Animations::getAngle(c.p), c.angle, 1e-3) << c.p.x << "," << c.p.y;
 }
 
 TEST_F(AnimationsTest, EyeMovesTowardsTheTouchScaledByTheRoomToTheEdge) {
@@ -239,7 +240,8 @@ TEST_F(AnimationsTest, CollisionOfBoundingBoxes) {
         {{0, 0, 100, 100}, {101, 0, 50, 50}, false},
         {{0, 0, 100, 100}, {20, 20, 10, 10}, true}, // inside
     };
-    for (const Case& c : cases) EXPECT_EQ(Animations::checkCollosion(box(c.a), box(c.b)), c.meet);
+    for (const Case& c : cases)
+        EXPECT_EQ(Animations::checkCollosion(box(c.a), box(c.b)), c.meet);
 }
 
 TEST_F(AnimationsTest, ChildRectTakesTheOriginThroughTheFirstNode) {
@@ -319,21 +321,24 @@ TEST_F(AnimationsTest, SparkleHopsBetweenRandomSpotsInsideTheWindow) {
 }
 
 TEST_F(AnimationsTest, RandomExpressionPlaysOneOfFourLinesNowAndThen) {
-    for (int i = 0; i < 30; ++i) layer->playRandomExpression(layer);
+    for (int i = 0; i < 30; ++i)
+        layer->playRandomExpression(layer);
     session.wait(1.5);
     const auto effects = session.events("effect");
     EXPECT_FALSE(effects.empty());
     EXPECT_LT(effects.size(), 30u);
-    const std::vector<std::string> lines{"sounds/ex_0.mp3 loop=0", "sounds/ex_1.mp3 loop=0",
-                                         "sounds/ex_2.mp3 loop=0", "sounds/ex_3.mp3 loop=0"};
-    for (const std::string& e : effects) EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
+    const std::vector<std::string> lines{"sounds/ex_0.mp3 loop=0", "sounds/ex_1.mp3 loop=0", "sounds/ex_2.mp3 loop=0",
+                                         "sounds/ex_3.mp3 loop=0"};
+    for (const std::string& e : effects)
+        EXPECT_NE(std::find(lines.begin(), lines.end(), e), lines.end()) << e;
 }
 
 TEST_F(AnimationsTest, RandomExpressionIsSilentWithEffectsOff) {
     UserDefault::instance().setBoolForKey("effectState", false);
     ToolkitLayer* quiet = ToolkitLayer::create();
     layer->addChild(quiet);
-    for (int i = 0; i < 30; ++i) quiet->playRandomExpression(quiet);
+    for (int i = 0; i < 30; ++i)
+        quiet->playRandomExpression(quiet);
     session.wait(1.5);
     EXPECT_TRUE(session.events("effect").empty());
 }
@@ -356,7 +361,8 @@ TEST_F(AnimationsTest, FrameAnimationReversedShowsTheLastImageFirstAndLeavesTheF
     layer->playAnimation(balloon, 10, "wallRepair/redBaloon/", 0.6f, 1, true);
     const auto shown = shownPictures(session, balloon, 240); // 8 s, the animation takes 6
     std::vector<std::string> expected;
-    for (int i = 9; i >= 0; --i) expected.push_back("wallRepair/redBaloon/" + std::to_string(i) + ".png");
+    for (int i = 9; i >= 0; --i)
+        expected.push_back("wallRepair/redBaloon/" + std::to_string(i) + ".png");
     EXPECT_EQ(shown, expected);
     EXPECT_EQ(balloon->getNumberOfRunningActions(), 0u);
 }

@@ -1,5 +1,6 @@
 // The scene base chain: fitting a scene under the banner, the scene switch,
 // the touch gate and the loading overlay shown while an interstitial is asked for.
+#include "TouchCounter.h"
 #include "engine/content/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
@@ -14,7 +15,6 @@
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
-#include "TouchCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -269,10 +269,10 @@ TEST_F(ChainTest, OverlayIsBuiltOverTheLayerAndHidesTheBanner) {
         children.emplace_back(what, child->getLocalZOrder());
     }
     EXPECT_EQ(children, (std::vector<std::pair<std::string, int>>{{"Adloading/bg.png", 1},
-                                                                   {"Adloading/textBg.png", 2},
-                                                                   {"bar", 2},
-                                                                   {"particles", 2},
-                                                                   {"Adloading/strip.png", 3}}));
+                                                                  {"Adloading/textBg.png", 2},
+                                                                  {"bar", 2},
+                                                                  {"particles", 2},
+                                                                  {"Adloading/strip.png", 3}}));
     EXPECT_EQ(overlay->getChildren().front()->getPosition(), Vec2(480, 320));
     EXPECT_FLOAT_EQ(overlay->getChildren().front()->getRotation(), 0);
 
@@ -333,7 +333,8 @@ TEST_F(ChainTest, TimedStepsOfEachUseCase) {
     for (const Case& c : cases) {
         start(960, 640);
         if (c.useCase < 0) {
-            for (const char* key : {"useCase", "load", "show"}) store().deleteValueForKey(key);
+            for (const char* key : {"useCase", "load", "show"})
+                store().deleteValueForKey(key);
         } else {
             store().setIntegerForKey("useCase", c.useCase);
             store().setIntegerForKey("load", c.load);

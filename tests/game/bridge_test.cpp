@@ -8,10 +8,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/bridge/StoredSettings.h"
-#include "game/bridge/MessageTransport.h"
 #include "game/base/loadBanner.h"
+#include "game/bridge/MessageTransport.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -86,7 +86,8 @@ protected:
 
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (const auto& e : NDKHelper::selectorList()) out.push_back(e.group + "/" + e.name);
+        for (const auto& e : NDKHelper::selectorList())
+            out.push_back(e.group + "/" + e.name);
         return out;
     }
 
@@ -171,8 +172,7 @@ TEST(BridgeConversion, JsonBecomesStringValues) {
         {"false", Value("0")},
         {"null", Value()},
         {R"([1,"a",[true]])", Value(ValueVector{Value("1"), Value("a"), Value(ValueVector{Value("1")})})},
-        {R"({"a":{"b":2.5},"c":"d"})",
-         Value(ValueMap{{"a", Value(ValueMap{{"b", Value("2.5")}})}, {"c", Value("d")}})},
+        {R"({"a":{"b":2.5},"c":"d"})", Value(ValueMap{{"a", Value(ValueMap{{"b", Value("2.5")}})}, {"c", Value("d")}})},
         {R"("a\u0000b")", Value(std::string("a\0b", 3))},
     };
     for (const auto& c : cases) {
@@ -212,12 +212,13 @@ TEST_F(BridgeTest, RemovingAGroupRemovesAllItsEntriesAndKeepsTheOrderOfTheRest) 
 
 TEST_F(BridgeTest, RemoveAtIndexMovesTheLastEntryIntoThePlace) {
     engine::Node* t = addTarget();
-    for (const char* n : {"a", "b", "c", "d"}) NDKHelper::AddSelector("g", n, recorder(), t);
+    for (const char* n : {"a", "b", "c", "d"})
+        NDKHelper::AddSelector("g", n, recorder(), t);
     NDKHelper::RemoveAtIndex(1);
     EXPECT_EQ(names(), (std::vector<std::string>{"g/a", "g/d", "g/c"}));
-    NDKHelper::RemoveAtIndex(2);  // the last one
+    NDKHelper::RemoveAtIndex(2); // the last one
     EXPECT_EQ(names(), (std::vector<std::string>{"g/a", "g/d"}));
-    NDKHelper::RemoveAtIndex(5);  // out of range: nothing
+    NDKHelper::RemoveAtIndex(5); // out of range: nothing
     EXPECT_EQ(names(), (std::vector<std::string>{"g/a", "g/d"}));
 }
 
@@ -265,7 +266,7 @@ TEST_F(BridgeTest, EntriesDieWithTheirTarget) {
     NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder(), addOwnedTarget(t));
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder(), addTarget());
     t->removeFromParent();
-    t = nullptr;  // destroyed
+    t = nullptr; // destroyed
     EXPECT_EQ(names(), std::vector<std::string>{"bannerSel/returnFromBanner"});
     CPPNativeCallHandler(R"({"calling_method_name":"onCloseReturn"})");
     session_.frames(2);
@@ -276,7 +277,7 @@ TEST_F(BridgeTest, ACallbackQueuedForATargetThatDiesBeforeTheFrameNeverRuns) {
     engine::RefPtr<engine::Node> t;
     NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder(), addOwnedTarget(t));
     CPPNativeCallHandler(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"a":"b"}})");
-    t->removeFromParentAndCleanup(false);  // not stopped: it is its death that drops the call
+    t->removeFromParentAndCleanup(false); // not stopped: it is its death that drops the call
     t = nullptr;
     EXPECT_TRUE(NDKHelper::selectorList().empty());
     session_.frames(2);
@@ -286,11 +287,14 @@ TEST_F(BridgeTest, ACallbackQueuedForATargetThatDiesBeforeTheFrameNeverRuns) {
 TEST_F(BridgeTest, ASelectorMayReRegisterItsGroupWhileRunning) {
     engine::Node* t = addTarget();
     int reRegistered = 0;
-    NDKHelper::AddSelector("AdSelectors", "returnFromAD", [&](engine::Node* target, const Value&) {
-        NDKHelper::RemoveSelectorsInGroup("AdSelectors");
-        NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder(), target);
-        ++reRegistered;
-    }, t);
+    NDKHelper::AddSelector(
+        "AdSelectors", "returnFromAD",
+        [&](engine::Node* target, const Value&) {
+            NDKHelper::RemoveSelectorsInGroup("AdSelectors");
+            NDKHelper::AddSelector("AdSelectors", "onCloseReturn", recorder(), target);
+            ++reRegistered;
+        },
+        t);
     CPPNativeCallHandler(R"({"calling_method_name":"returnFromAD"})");
     session_.frames(1);
     EXPECT_EQ(reRegistered, 1);
@@ -300,7 +304,7 @@ TEST_F(BridgeTest, ASelectorMayReRegisterItsGroupWhileRunning) {
 // ---- the banner height ----
 
 struct BannerCase {
-    const char* params;  // JSON of calling_method_params
+    const char* params;        // JSON of calling_method_params
     std::optional<int> adData; // none: the height is ignored
 };
 
@@ -336,12 +340,12 @@ TEST_F(BannerHeightTest, TheHeightTextIsReadAsADecimalNumberAndKeptOnlyUpToAQuar
         {R"({"bundleid":"-5"})", std::nullopt},
         {R"({"bundleid":"+7"})", 7},
         {R"({"bundleid":"9.5"})", 9},
-        {R"({"bundleid":90})", 0},        // not a string
+        {R"({"bundleid":90})", 0}, // not a string
         {R"({"bundleid":null})", 0},
-        {R"({"bundleid":"180"})", 180},   // a quarter of the 720-pixel screen
+        {R"({"bundleid":"180"})", 180}, // a quarter of the 720-pixel screen
         {R"({"bundleid":"181"})", std::nullopt},
         {R"({"bundleid":"1000"})", std::nullopt},
-        {R"({"bundleid":"99999999999999999999"})", std::nullopt},  // saturates, never wraps
+        {R"({"bundleid":"99999999999999999999"})", std::nullopt}, // saturates, never wraps
         {R"({"bundleid":"-99999999999999999999"})", std::nullopt},
     };
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", recorder(), addTarget());
@@ -389,7 +393,7 @@ TEST_F(BridgeTest, TextThatIsNotJsonWritesTheErrorLineAndChangesNothing) {
 struct BadInput {
     const char* what;
     std::string text;
-    bool errorLine;  // the parser rejects it
+    bool errorLine; // the parser rejects it
 };
 
 TEST_F(BridgeTest, BadIncomingTextIsAnErrorLineOrNothingNeverACall) {
@@ -405,7 +409,7 @@ TEST_F(BridgeTest, BadIncomingTextIsAnErrorLineOrNothingNeverACall) {
         {"nested too deeply", deep, true},
         {"raw control character", "{\"calling_method_name\":\"x\x01\"}", true},
         {"not an object", R"(["x"])", false},
-        {"a bare string", R"("x")", true},  // only objects and arrays are JSON texts here
+        {"a bare string", R"("x")", true}, // only objects and arrays are JSON texts here
         {"no name", R"({"calling_method_params":{}})", false},
         {"name of the wrong type", R"({"calling_method_name":5})", false},
         {"name is an object", R"({"calling_method_name":{"x":1}})", false},
@@ -416,8 +420,10 @@ TEST_F(BridgeTest, BadIncomingTextIsAnErrorLineOrNothingNeverACall) {
         testing::internal::CaptureStderr();
         CPPNativeCallHandler(c.text.c_str());
         const std::string err = testing::internal::GetCapturedStderr();
-        if (c.errorLine) EXPECT_EQ(err.rfind("error: on line ", 0), 0u) << c.what << ": " << err;
-        else EXPECT_EQ(err, "") << c.what;
+        if (c.errorLine)
+            EXPECT_EQ(err.rfind("error: on line ", 0), 0u) << c.what << ": " << err;
+        else
+            EXPECT_EQ(err, "") << c.what;
     }
     // Parameters nested deeply but within the parser's limit go to a registered name unharmed.
     NDKHelper::AddSelector("g", "y", recorder(), addTarget());
@@ -425,5 +431,5 @@ TEST_F(BridgeTest, BadIncomingTextIsAnErrorLineOrNothingNeverACall) {
     session_.frames(1);
     ASSERT_EQ(calls_.size(), 1u);
     EXPECT_EQ(calls_[0].params.getType(), Value::Type::Vector);
-    CPPNativeCallHandler(nullptr);  // no text at all
+    CPPNativeCallHandler(nullptr); // no text at all
 }

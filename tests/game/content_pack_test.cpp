@@ -18,10 +18,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/ParticleSystemQuad.h"
 
+#include "game/app/GameApp.h"
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
-#include "game/app/GameApp.h"
 
 #include <gtest/gtest.h>
 #include <jansson.h>
@@ -59,7 +59,8 @@ std::string str(json_t* obj, const char* key) {
 
 std::vector<json_t*> items(json_t* array) {
     std::vector<json_t*> out;
-    for (size_t i = 0; i < json_array_size(array); ++i) out.push_back(json_array_get(array, i));
+    for (size_t i = 0; i < json_array_size(array); ++i)
+        out.push_back(json_array_get(array, i));
     return out;
 }
 
@@ -83,10 +84,12 @@ json_t* loadManifest() {
 std::set<std::string> knownNames(json_t* m) {
     std::set<std::string> names;
     for (const char* kind : kKinds)
-        for (json_t* e : items(json_object_get(m, kind))) names.insert(str(e, "name"));
+        for (json_t* e : items(json_object_get(m, kind)))
+            names.insert(str(e, "name"));
     for (json_t* s : items(json_object_get(m, "sheets"))) {
         names.insert(str(s, "texture"));
-        for (json_t* f : items(json_object_get(s, "frames"))) names.insert(str(f, "name"));
+        for (json_t* f : items(json_object_get(s, "frames")))
+            names.insert(str(f, "name"));
     }
     return names;
 }
@@ -104,7 +107,8 @@ protected:
         auto& fu = engine::FileUtils::instance();
         fu.setAssetsRoot(assetsDir());
         fu.resetSearchPaths();
-        for (const auto& sp : kSearchPaths) fu.addSearchPath(sp);
+        for (const auto& sp : kSearchPaths)
+            fu.addSearchPath(sp);
     }
 
     void TearDown() override {
@@ -120,7 +124,8 @@ protected:
     // Log lines written since the last call, joined for a failure message.
     std::string takeLogs() {
         std::string all;
-        for (const auto& l : trace_.logs()) all += "\n  " + l;
+        for (const auto& l : trace_.logs())
+            all += "\n  " + l;
         trace_.clear();
         return all;
     }
@@ -133,14 +138,17 @@ json_t* ContentPackTest::manifest_ = nullptr;
 
 TEST_F(ContentPackTest, ManifestListsTheGamesSearchPaths) {
     EXPECT_EQ(strings(json_object_get(manifest_, "searchPaths")), kSearchPaths);
-    for (const char* kind : kKinds) EXPECT_GT(json_array_size(json_object_get(manifest_, kind)), 0u) << kind;
+    for (const char* kind : kKinds)
+        EXPECT_GT(json_array_size(json_object_get(manifest_, kind)), 0u) << kind;
 }
 
 TEST_F(ContentPackTest, EveryNameResolvesToItsOwnFile) {
     std::vector<std::pair<std::string, std::string>> pairs;
     for (const char* kind : kKinds)
-        for (json_t* e : entries(kind)) pairs.emplace_back(str(e, "name"), str(e, "path"));
-    for (json_t* s : entries("sheets")) pairs.emplace_back(str(s, "texture"), str(s, "texturePath"));
+        for (json_t* e : entries(kind))
+            pairs.emplace_back(str(e, "name"), str(e, "path"));
+    for (json_t* s : entries("sheets"))
+        pairs.emplace_back(str(s, "texture"), str(s, "texturePath"));
     for (const auto& [name, path] : pairs) {
         ASSERT_FALSE(name.empty());
         const std::string found = engine::FileUtils::instance().findFile(name);
@@ -156,8 +164,10 @@ TEST_F(ContentPackTest, PicturesDecodeAtTheirListedSize) {
         json_t* size;
     };
     std::vector<Pic> pics;
-    for (json_t* e : entries("textures")) pics.push_back({str(e, "name"), str(e, "path"), json_object_get(e, "size")});
-    for (json_t* s : entries("sheets")) pics.push_back({str(s, "texture"), str(s, "texturePath"), json_object_get(s, "sheetSize")});
+    for (json_t* e : entries("textures"))
+        pics.push_back({str(e, "name"), str(e, "path"), json_object_get(e, "size")});
+    for (json_t* s : entries("sheets"))
+        pics.push_back({str(s, "texture"), str(s, "texturePath"), json_object_get(s, "sheetSize")});
     for (const auto& p : pics) {
         engine::RefPtr<engine::Texture2D> tex(engine::Texture2D::createWithImageFile(full(p.path)));
         ASSERT_TRUE(tex) << p.name << " does not decode";
@@ -166,7 +176,8 @@ TEST_F(ContentPackTest, PicturesDecodeAtTheirListedSize) {
         // a picture that is wholly transparent would show nothing where the game places it
         bool anyPixel = false;
         const auto& px = tex->pixels();
-        for (size_t i = 3; i < px.size() && !anyPixel; i += 4) anyPixel = px[i] != 0;
+        for (size_t i = 3; i < px.size() && !anyPixel; i += 4)
+            anyPixel = px[i] != 0;
         EXPECT_TRUE(anyPixel) << p.name << " is empty";
     }
 }
@@ -176,7 +187,8 @@ engine::Node* childAt(engine::Node* root, const std::string& path) {
     engine::Node* n = root;
     std::stringstream ss(path);
     std::string part;
-    while (n && std::getline(ss, part, '/')) n = n->getChildByName(part);
+    while (n && std::getline(ss, part, '/'))
+        n = n->getChildByName(part);
     return n;
 }
 
@@ -233,7 +245,8 @@ TEST_F(ContentPackTest, PopupPanelShowsWhicheverStarAnimationFollowsEnter) {
         timeline->startWithTarget(popup.get());
         timeline->play("enter", false);
         timeline->play(star, false);
-        for (int i = 0; i < 60; ++i) timeline->step(1.0f / 30);
+        for (int i = 0; i < 60; ++i)
+            timeline->step(1.0f / 30);
         EXPECT_EQ(bg->getOpacity(), 255) << star;
         EXPECT_FLOAT_EQ(bg->getScaleX(), 1.0f) << star;
         for (const char* lit : {"star1", "star2", "star3"}) {
@@ -302,7 +315,8 @@ public:
         const auto* samples = reinterpret_cast<const int16_t*>(chunk->abuf);
         const size_t n = chunk->alen / sizeof(int16_t);
         int maxAbs = 0;
-        for (size_t i = 0; i < n; ++i) maxAbs = std::max(maxAbs, std::abs(int(samples[i])));
+        for (size_t i = 0; i < n; ++i)
+            maxAbs = std::max(maxAbs, std::abs(int(samples[i])));
         seconds = double(n) / channels_ / freq_;
         peak = maxAbs / 32768.0;
         Mix_FreeChunk(chunk);
@@ -408,11 +422,12 @@ TEST_F(ContentPackTest, ContentNamesInTheGameSourcesAreInTheManifest) {
     const auto runtime = strings(json_object_get(manifest_, "runtimeFiles"));
     auto known = [&](const std::string& s) {
         if (names.count(s) || std::find(runtime.begin(), runtime.end(), s) != runtime.end()) return true;
-        for (const auto& p : prefixes)  // names the coin layer puts after its folder prefix
+        for (const auto& p : prefixes) // names the coin layer puts after its folder prefix
             if (names.count(p + s)) return true;
         if (s.find('%') != std::string::npos) {
             const std::regex re = patternOf(s);
-            return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return std::regex_match(n, re); });
+            return std::any_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return std::regex_match(n, re); });
         }
         return false;
     };
@@ -431,9 +446,10 @@ TEST(ContentNamePatterns, MatchLikeTheFormatsTheGameUses) {
         {"dressUp/smallWall/%i.png", "dressUp/smallWall/12.png", true},
         {"dressUp/smallWall/%i.png", "dressUp/smallWall/x.png", false},
         {"dressUp/smallWall/%i.png", "dressUp/smallFloor/1.png", false},
-        {"a.b%d.png", "aXb1.png", false},  // the dot is literal
+        {"a.b%d.png", "aXb1.png", false}, // the dot is literal
     };
-    for (const auto& c : cases) EXPECT_EQ(std::regex_match(c.name, patternOf(c.pattern)), c.matches) << c.pattern << " vs " << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(std::regex_match(c.name, patternOf(c.pattern)), c.matches) << c.pattern << " vs " << c.name;
     EXPECT_TRUE(endsWithContentExtension("coins/fonts/ARLRDBD_0.TTF"));
     EXPECT_FALSE(endsWithContentExtension("sounds/ex_"));
 }

@@ -1,9 +1,9 @@
 // What guides the child through the dining table, seen from the node tree
 // while the scene is played step by step: the hint hand, the turning rings,
 // the girl, the tools and the room at the end.
-#include "game/tasks/GamePlaySceneTableClean.h"
 #include "SceneSights.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneTableClean.h"
 
 using namespace engine;
 
@@ -102,20 +102,20 @@ TEST_F(DiningSightsTest, WhatGuidesTheChildAtEachStep) {
         play.move(play.at(dirt), 206);
         play.up(play.at(dirt));
     };
-    auto intoBasket = [&](const char* plate) {
-        play.drag(play.at(plate), play.at("basketBack"));
-    };
+    auto intoBasket = [&](const char* plate) { play.drag(play.at(plate), play.at("basketBack")); };
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
         {"basket tapped", [&] { play.tap(play.at("basketButton")); }},
         {"basket up", [&] { play.wait(0.7); }},
         {"plate 1 held", [&] { play.down(play.at("plate1")); }},
-        {"plate 1 in", [&] {
+        {"plate 1 in",
+         [&] {
              play.move(play.at("basketBack"));
              play.up(play.at("basketBack"));
              play.wait(1.1);
          }},
-        {"plates 2 and 3 in", [&] {
+        {"plates 2 and 3 in",
+         [&] {
              for (const char* plate : {"plate2", "plate3"}) {
                  intoBasket(plate);
                  play.wait(1.1);

@@ -1,6 +1,6 @@
 // The dining table's own edge cases, played in-process on the shipped content pack.
-#include "game/tasks/GamePlaySceneTableClean.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneTableClean.h"
 
 using namespace engine;
 using T = GamePlaySceneTableClean;
@@ -122,9 +122,10 @@ TEST_F(DiningTest, AToolLetGoMidRubGoesHomeAndOnlyTheWiperRingKeepsTurning) {
         Vec2 home;
         const char* button;
     };
-    for (const Case& c : {Case{T::Dust1, "duster", "dust1", "ring2", {73, 334}, "DainingTableClean/Button/dust.png"},
-                          Case{T::Web2, "spiderBrush", "web2", "ring3", {73, 206}, "DainingTableClean/Button/spider.png"},
-                          Case{T::Puddle, "wiper", "puddle", "ring4", {77, 77}, "DainingTableClean/Button/wiper.png"}}) {
+    for (const Case& c :
+         {Case{T::Dust1, "duster", "dust1", "ring2", {73, 334}, "DainingTableClean/Button/dust.png"},
+          Case{T::Web2, "spiderBrush", "web2", "ring3", {73, 206}, "DainingTableClean/Button/spider.png"},
+          Case{T::Puddle, "wiper", "puddle", "ring4", {77, 77}, "DainingTableClean/Button/wiper.png"}}) {
         SCOPED_TRACE(c.tool);
         only(c.step);
         chain().turnRing(c.ring);

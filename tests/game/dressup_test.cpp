@@ -2,8 +2,8 @@
 #include "TestNames.h"
 
 #include "engine/content/FileUtils.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystemQuad.h"
@@ -205,7 +205,8 @@ TEST_F(DressUpTest, NoPictureOfTheRoomCoversAControl) {
     };
     // The child of the room that holds `n`.
     auto holder = [&](const Node* n) {
-        while (n->getParent() != room) n = n->getParent();
+        while (n->getParent() != room)
+            n = n->getParent();
         return n;
     };
     std::vector<const Node*> controls = {room->getSoundMenu()->getChildren().front(), room->layout().node("back"),
@@ -218,8 +219,7 @@ TEST_F(DressUpTest, NoPictureOfTheRoomCoversAControl) {
             if (child == holder(control) || !child->isVisible() || !dynamic_cast<const Sprite*>(child)) continue;
             if (!child->getBoundingBox().containsPoint(at)) continue;
             EXPECT_FALSE(drawnAbove(child, holder(control)))
-                << static_cast<const Sprite*>(child)->getFileName() << " covers the control at " << at.x << ","
-                << at.y;
+                << static_cast<const Sprite*>(child)->getFileName() << " covers the control at " << at.x << "," << at.y;
         }
     }
 }

@@ -12,9 +12,9 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/base/loadAd.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/exitMenu.h"
 #include "runner/HeadlessSession.h"
@@ -248,8 +248,10 @@ TEST_F(ExitMenuTest, UnusableExitRulesOrAFailedAnswerGiveThePlainPanel) {
         start(true);
         // The picture arrived with good rules; then the stored rules went bad
         // or the server fails.
-        if (c.status == 200) store().setStringForKey(StoredKey::rulesExitMetaResponce, c.rules);
-        else server.set(FeedServer::kExitPath, FeedServer::Answer{c.status, c.rules, false});
+        if (c.status == 200)
+            store().setStringForKey(StoredKey::rulesExitMetaResponce, c.rules);
+        else
+            server.set(FeedServer::kExitPath, FeedServer::Answer{c.status, c.rules, false});
         build();
         EXPECT_FALSE(exit->isPanelPending());
         EXPECT_FALSE(exit->isPromotionForm());

@@ -1,9 +1,9 @@
 // What guides the child through the garden, seen from the node tree while the
 // scene is played step by step: the hint hand, the turning rings and their
 // pauses, the girl, the tools and the garden at the end.
-#include "game/tasks/GamePlaySceneGarden.h"
 #include "SceneSights.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneGarden.h"
 
 using namespace engine;
 
@@ -135,12 +135,14 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
         {"tin 1 held", [&] { play.down(play.at("tin1")); }},
-        {"tin 1 in", [&] {
+        {"tin 1 in",
+         [&] {
              play.move(play.at("binFront"));
              play.up(play.at("binFront"));
              play.wait(1.1);
          }},
-        {"tins 2 to 5 in", [&] {
+        {"tins 2 to 5 in",
+         [&] {
              for (const char* tin : {"tin2", "tin3", "tin4", "tin5"}) {
                  intoBin(tin);
                  play.wait(1.1);
@@ -149,11 +151,13 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
         {"tin 6 in", [&] { intoBin("tin6"); }},
         {"the girl has come", [&] { play.wait(3.2); }},
         {"mower held", [&] { play.down(play.at("ring1")); }},
-        {"mower dropped short", [&] {
+        {"mower dropped short",
+         [&] {
              play.move({480, 480});
              play.up({480, 480});
          }},
-        {"mower on the hand", [&] {
+        {"mower on the hand",
+         [&] {
              play.wait(1.2);
              play.down(play.at("ring1"));
              play.move({205, 229});
@@ -161,22 +165,26 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
              play.frames(2); // the mowing starts
          }},
         {"mowed", [&] { play.wait(7.5); }},
-        {"shower held", [&] {
+        {"shower held",
+         [&] {
              play.wait(4.1); // the watering is due 10.3 s after the mower met the hand
              play.down(play.at("ring2"));
          }},
-        {"first watering", [&] {
+        {"first watering",
+         [&] {
              play.move(plant);
              play.up(plant);
              play.frames(2); // the pouring starts
          }},
         {"first stage grown", [&] { play.wait(5.5); }},
-        {"second watering", [&] {
+        {"second watering",
+         [&] {
              play.wait(0.7);
              water(plant);
          }},
         {"second stage grown", [&] { play.wait(4.75); }},
-        {"third watering", [&] {
+        {"third watering",
+         [&] {
              play.wait(1.4);
              water(canHand);
          }},
@@ -189,12 +197,14 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
         {"dust 3 rubbed", [&] { rubAway("dust3"); }},
         {"brush held for stain 1", [&] { take("ring4"); }},
         {"stain 1 half painted, let go", [&] { rubAway("stain1", 100); }},
-        {"brush held again", [&] {
+        {"brush held again",
+         [&] {
              play.wait(1.1);
              play.down(play.at("ring4"));
          }},
         {"stain 1 painted", [&] { rubAway("stain1", 106); }},
-        {"brush held for stain 2", [&] {
+        {"brush held for stain 2",
+         [&] {
              play.wait(1.1);
              play.down(play.at("ring4"));
          }},

@@ -1,4 +1,6 @@
 // The garden's own edge cases, played in-process on the shipped content pack.
+#include "LoadingOverlay.h"
+#include "TaskSceneTest.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
@@ -8,8 +10,6 @@
 #include "game/bridge/StoredSettings.h"
 #include "game/tasks/GamePlaySceneGarden.h"
 #include "runner/HeadlessSession.h"
-#include "LoadingOverlay.h"
-#include "TaskSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,8 @@ struct TinCase {
 };
 
 TEST_F(GardenTest, ATinDroppedAwayFromTheBinGoesHomeAndPulsesWithItsStepStillDue) {
-    const TinCase cases[] = {{G::Tin1, "tin1", {219, 108}}, {G::Tin4, "tin4", {616, 46}}, {G::Tin6, "tin6", {766, 216}}};
+    const TinCase cases[] = {
+        {G::Tin1, "tin1", {219, 108}}, {G::Tin4, "tin4", {616, 46}}, {G::Tin6, "tin6", {766, 216}}};
     for (const TinCase& c : cases) {
         SCOPED_TRACE(c.tin);
         only(c.step);
@@ -84,7 +85,8 @@ TEST_F(GardenTest, AfterTheSixthTinTheBinLeavesTheGirlComesAndTheMowerIsDue) {
     session->wait(1.05);
     EXPECT_TRUE(chain().isReady(G::Mow));
     session->wait(0.5 + 0.6);
-    for (const char* tin : {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"}) EXPECT_FALSE(node(tin)->isVisible()) << tin;
+    for (const char* tin : {"tin1", "tin2", "tin3", "tin4", "tin5", "tin6"})
+        EXPECT_FALSE(node(tin)->isVisible()) << tin;
     EXPECT_EQ(at("binFront"), Vec2(786, -446));
     EXPECT_EQ(at("binBack"), Vec2(786, -446));
     session->wait(1.0); // 3.2 s after the tin met the bin
@@ -102,8 +104,10 @@ struct RingCase {
 };
 
 TEST_F(GardenTest, AToolIsPickedInsideItsRingsBoxAroundTheButtonAndNotBeyond) {
-    const RingCase cases[] = {{G::Mow, "ring1", "cutter"}, {G::Water1, "ring2", "shower"},
-                              {G::Dust1, "ring3", "duster"}, {G::Stain1, "ring4", "brush"}};
+    const RingCase cases[] = {{G::Mow, "ring1", "cutter"},
+                              {G::Water1, "ring2", "shower"},
+                              {G::Dust1, "ring3", "duster"},
+                              {G::Stain1, "ring4", "brush"}};
     for (const RingCase& c : cases) {
         SCOPED_TRACE(c.tool);
         only(c.step);
@@ -127,7 +131,7 @@ TEST_F(GardenTest, AToolIsPickedInsideItsRingsBoxAroundTheButtonAndNotBeyond) {
 struct DropCase {
     int step;
     const char* ring;
-    Vec2 onto;    // where the tool is taken
+    Vec2 onto; // where the tool is taken
     bool finishes;
 };
 
@@ -135,8 +139,8 @@ TEST_F(GardenTest, TheMowerMeetsOnlyTheHintHandTheCanThePlantTwiceAndThenTheHand
     const Vec2 plantOnly{556, 190}; // on the plant's box, below the hand's
     const Vec2 mowerHand{205, 229}, canHand{552, 327};
     const DropCase cases[] = {
-        {G::Mow, "ring1", plantOnly, false}, {G::Mow, "ring1", mowerHand, true},
-        {G::Water1, "ring2", plantOnly, true}, {G::Water2, "ring2", plantOnly, true},
+        {G::Mow, "ring1", plantOnly, false},    {G::Mow, "ring1", mowerHand, true},
+        {G::Water1, "ring2", plantOnly, true},  {G::Water2, "ring2", plantOnly, true},
         {G::Water3, "ring2", plantOnly, false}, {G::Water3, "ring2", canHand, true},
     };
     for (const DropCase& c : cases) {
@@ -166,7 +170,8 @@ TEST_F(GardenTest, TheMowingCutsTheLawnSendsTheMowerHomeAndTheWateringIsDueLater
     EXPECT_TRUE(layout().timeline("mowing")->isPlaying());
     // Taps while the mower runs only sparkle.
     const size_t clicks = count(kSelection);
-    for (const char* key : {"ring1", "ring2", "ring3", "ring4", "tin1"}) session->tap(at(key));
+    for (const char* key : {"ring1", "ring2", "ring3", "ring4", "tin1"})
+        session->tap(at(key));
     EXPECT_EQ(count(kSelection), clicks);
     EXPECT_FALSE(anyReady());
 
@@ -267,7 +272,14 @@ TEST_F(GardenTest, EachRubStartsItsSoundPerStrokeAndFinishesAtThe206thMove) {
     const char* paint = "sounds/hall-cleaning/floor-paint.mp3 loop=1";
     const std::string done = "sounds/completion.mp3 loop=0";
     const RubCase cases[] = {
-        {G::Dust1, "ring3", "duster", "dust1", dust, {"sounds/garden-cleaning/speaking/at-last.mp3 loop=0"}, 1, "ring3"},
+        {G::Dust1,
+         "ring3",
+         "duster",
+         "dust1",
+         dust,
+         {"sounds/garden-cleaning/speaking/at-last.mp3 loop=0"},
+         1,
+         "ring3"},
         {G::Dust2, "ring3", "duster", "dust2", dust, {"sounds/expressions/4.mp3 loop=0", done}, 1, "ring3"},
         {G::Dust3, "ring3", "duster", "dust3", dust, {"sounds/expressions/3.mp3 loop=0", done}, 1, "ring4"},
         {G::Stain1, "ring4", "brush", "stain1", paint, {"sounds/expressions/4.mp3 loop=0", done}, 8, "ring4"},
@@ -340,7 +352,8 @@ TEST_F(GardenTest, BackLeadsToTheDiningTableAndNextToTheDecorationOnceTheyExist)
         if (session->runningSceneName() != "GamePlaySceneGarden") {
             session->runScene(GamePlaySceneGarden::createScene());
             ASSERT_TRUE(session->awaitScene("GamePlaySceneGarden", 2));
-            scene = dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
+            scene =
+                dynamic_cast<GamePlaySceneGarden*>(Director::getInstance()->getRunningScene()->getChildren().front());
             session->wait(pastLoadingOverlay());
         }
         const size_t clicks = count(kSelection);

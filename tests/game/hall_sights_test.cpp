@@ -1,9 +1,9 @@
 // What guides the child through the hall, seen from the node tree while the
 // scene is played step by step: the hint hand, the turning rings and their
 // pauses, the two assembly views, the girl and the room at the end.
-#include "game/tasks/GamePlaySceneHall.h"
 #include "SceneSights.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneHall.h"
 
 using namespace engine;
 
@@ -130,24 +130,29 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"entered", [] {}},
         {"chandelier tapped", [&] { play.tap(play.at("chandelierButton")); }},
         {"assembly view open", [&] { play.wait(1.1); }},
-        {"piece 1 held", [&] {
+        {"piece 1 held",
+         [&] {
              play.wait(1.5);
              play.down(play.at("pieceRing1"));
          }},
-        {"piece 1 dropped short", [&] {
+        {"piece 1 dropped short",
+         [&] {
              play.move({800, 150});
              play.up({800, 150});
          }},
-        {"piece 1 placed", [&] {
+        {"piece 1 placed",
+         [&] {
              play.wait(1);
              place("pieceRing1", "outline1");
          }},
         {"piece 1 landed", [&] { play.wait(1.05); }},
-        {"piece 2 held", [&] {
+        {"piece 2 held",
+         [&] {
              play.wait(0.2);
              play.down(play.at("pieceRing2"));
          }},
-        {"pieces 2 to 4 placed", [&] {
+        {"pieces 2 to 4 placed",
+         [&] {
              play.move(play.at("outline2"));
              play.up(play.at("outline2"));
              play.wait(1.1);
@@ -157,15 +162,18 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
          }},
         {"room back", [&] { play.wait(2.6); }},
         {"bulb ring tapped", [&] { play.tap(play.at("bulbRing")); }},
-        {"bulb held", [&] {
+        {"bulb held",
+         [&] {
              play.wait(2.6);
              play.down(play.at("bulbPieceRing"));
          }},
-        {"bulb placed", [&] {
+        {"bulb placed",
+         [&] {
              play.move(play.at("outline3"));
              play.up(play.at("outline3"));
          }},
-        {"socket tapped", [&] {
+        {"socket tapped",
+         [&] {
              play.wait(1.2);
              play.tap(play.at("socketRing"));
          }},
@@ -174,13 +182,15 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"dustbin tapped", [&] { play.tap(play.at("dustbinRing")); }},
         {"dustbin up", [&] { play.wait(0.9); }},
         {"glass 1 held", [&] { play.down(play.at("glass1")); }},
-        {"glass 1 in", [&] {
+        {"glass 1 in",
+         [&] {
              play.move(play.at("dustbin"));
              play.up(play.at("dustbin"));
              play.wait(1.05);
          }},
         {"glass 2 held", [&] { play.down(play.at("glass2")); }},
-        {"the rest in", [&] {
+        {"the rest in",
+         [&] {
              play.move(play.at("dustbin"));
              play.up(play.at("dustbin"));
              play.wait(1.1);
@@ -189,12 +199,14 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
              place("tin2", "dustbin");
          }},
         {"bin gone", [&] { play.wait(2.4); }},
-        {"brush held for stain 1", [&] {
+        {"brush held for stain 1",
+         [&] {
              play.wait(0.3);
              play.down(play.at("brushRing"));
          }},
         {"stain 1 painted", [&] { rubAway("stain1"); }},
-        {"brush held for stain 2", [&] {
+        {"brush held for stain 2",
+         [&] {
              play.wait(1.1);
              play.down(play.at("brushRing"));
          }},

@@ -1,11 +1,11 @@
 // The hall's own edge cases, played in-process on the shipped content pack.
+#include "LoadingOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/bridge/StoredSettings.h"
 #include "game/tasks/GamePlaySceneHall.h"
 #include "runner/HeadlessSession.h"
-#include "LoadingOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,8 @@ protected:
     }
     // Jumps straight to a step, as if the chain had got there.
     void only(int step) {
-        for (int i = 0; i < H::StepCount; ++i) chain().setReady(i, i == step);
+        for (int i = 0; i < H::StepCount; ++i)
+            chain().setReady(i, i == step);
     }
 
     std::unique_ptr<HeadlessSession> session;
@@ -77,9 +78,11 @@ TEST_F(HallEntryTest, ABannerHeightOfAThousandLeavesTheHallUpright) {
     session->wait(1);
     hall = dynamic_cast<GamePlaySceneHall*>(Director::getInstance()->getRunningScene()->getChildren().front());
     ASSERT_NE(hall, nullptr);
-    session->platformMessage(R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"1000"}})");
+    session->platformMessage(
+        R"({"calling_method_name":"returnFromBanner","calling_method_params":{"bundleid":"1000"}})");
     auto logs = session->events("log");
-    EXPECT_NE(std::find(logs.begin(), logs.end(), "banner height 1000 is outside 0 to 160 (a quarter of the screen): ignored"),
+    EXPECT_NE(std::find(logs.begin(), logs.end(),
+                        "banner height 1000 is outside 0 to 160 (a quarter of the screen): ignored"),
               logs.end());
     session->wait(pastLoadingOverlay()); // the overlay's close fits the scene again
     EXPECT_FLOAT_EQ(hall->getScaleY(), 1.0f);
@@ -104,12 +107,14 @@ TEST_F(HallTest, TheBrushRingStaysStillInTheHandWhenItsTurnComesMeanwhile) {
 
 TEST_F(HallTest, RingsTappedBeforeTheirStepDoNothing) {
     const size_t effects = session->events("effect").size();
-    for (const char* ring : {"bulbRing", "dustbinRing"}) session->tap(at(ring));
+    for (const char* ring : {"bulbRing", "dustbinRing"})
+        session->tap(at(ring));
     session->tap({72, 74}); // the brush ring, in the background's space
     session->wait(2);
     EXPECT_EQ(session->events("effect").size(), effects);
     EXPECT_TRUE(chain().isReady(H::Chandelier));
-    for (int s = H::Piece1; s < H::StepCount; ++s) EXPECT_FALSE(chain().isReady(s)) << s;
+    for (int s = H::Piece1; s < H::StepCount; ++s)
+        EXPECT_FALSE(chain().isReady(s)) << s;
     EXPECT_EQ(node("piece1")->getOpacity(), 0); // the pieces wait, transparent, for their view
 }
 
@@ -194,7 +199,8 @@ TEST_F(HallTest, PaintingInterruptedAndResumed) {
     };
     session->touch(Phase::Down, {72, 74});
     EXPECT_EQ(texture("brush"), "hall/brush.png");
-    for (int i = 0; i < 100; ++i) session->touch(Phase::Move, {725, 58});
+    for (int i = 0; i < 100; ++i)
+        session->touch(Phase::Move, {725, 58});
     EXPECT_EQ(node("stain1")->getOpacity(), 155);
     EXPECT_EQ(paintSounds(), 1);
     session->touch(Phase::Up, {725, 58});
@@ -204,7 +210,8 @@ TEST_F(HallTest, PaintingInterruptedAndResumed) {
     EXPECT_FALSE(chain().isRubSoundOn());
 
     session->touch(Phase::Down, {72, 74});
-    for (int i = 0; i < 105; ++i) session->touch(Phase::Move, {725, 58});
+    for (int i = 0; i < 105; ++i)
+        session->touch(Phase::Move, {725, 58});
     EXPECT_EQ(node("stain1")->getOpacity(), 50);
     EXPECT_EQ(paintSounds(), 2);
     session->touch(Phase::Move, {725, 58});

@@ -1,6 +1,6 @@
 // The level-complete popup: when it reacts, which button wins, where it leads.
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -27,8 +27,8 @@ protected:
         // Every scene the popup may start is a plain scene that notes its class.
         SceneOrder::clearFactories();
         for (SceneId id : {SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall, SceneId::GamePlaySceneTable,
-                           SceneId::GamePlaySceneWall, SceneId::GamePlaySceneTableClean,
-                           SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp})
+                           SceneId::GamePlaySceneWall, SceneId::GamePlaySceneTableClean, SceneId::GamePlaySceneGarden,
+                           SceneId::GamePlaySceneDressUp})
             SceneOrder::registerFactory(id, [this, id] {
                 started.push_back(id);
                 return Scene::create();
@@ -67,7 +67,8 @@ protected:
     }
     size_t selections() {
         size_t n = 0;
-        for (auto& e : session->events("effect")) n += e == "sounds/selection.mp3 loop=0";
+        for (auto& e : session->events("effect"))
+            n += e == "sounds/selection.mp3 loop=0";
         return n;
     }
 
@@ -107,10 +108,8 @@ TEST_F(LevelUpTest, ButtonsLeadByTheSceneOrder) {
         SceneId expected;
     };
     const Case cases[] = {
-        {3, "next", SceneId::GamePlaySceneTableClean},
-        {3, "refresh", SceneId::GamePlaySceneWall},
-        {3, "home", SceneId::GamePlaySceneSelection},
-        {5, "next", SceneId::GamePlaySceneDressUp},
+        {3, "next", SceneId::GamePlaySceneTableClean}, {3, "refresh", SceneId::GamePlaySceneWall},
+        {3, "home", SceneId::GamePlaySceneSelection},  {5, "next", SceneId::GamePlaySceneDressUp},
         {1, "next", SceneId::GamePlaySceneTable},
     };
     for (const Case& c : cases) {

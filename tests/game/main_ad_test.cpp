@@ -8,8 +8,8 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/exitMenu.h"
 #include "game/promo/mainAd.h"
@@ -25,10 +25,10 @@ using namespace engine;
 namespace {
 
 constexpr Vec2 kPanelCentre{480, 320};
-constexpr Vec2 kPanelCross{695, 455};  // the cross at the panel's top right
+constexpr Vec2 kPanelCross{695, 455}; // the cross at the panel's top right
 constexpr Vec2 kTile{880, 470};
 constexpr Vec2 kPrivacyButton{75, 612};
-constexpr Vec2 kOkButton{480, 205};    // "btnOk" of the privacy notice
+constexpr Vec2 kOkButton{480, 205}; // "btnOk" of the privacy notice
 
 class MainAdTest : public FeedTest {
 protected:

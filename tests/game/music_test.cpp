@@ -92,8 +92,10 @@ TEST_F(MusicTest, SwitchesAreReadWhenTheObjectIsBuiltAndSetTheVolume) {
     };
     for (const Case& c : cases) {
         auto put = [](const char* key, int v) {
-            if (v < 0) store().deleteValueForKey(key);
-            else store().setBoolForKey(key, v == 1);
+            if (v < 0)
+                store().deleteValueForKey(key);
+            else
+                store().setBoolForKey(key, v == 1);
         };
         put("soundState", c.soundState);
         put("effectState", c.effectState);
@@ -132,8 +134,7 @@ TEST_F(MusicTest, EffectsPlayWithTheirLoopFlagAndStop) {
     const unsigned looping = layer->playEffect("sounds/ex_2.mp3", true);
     EXPECT_NE(once, 0u);
     EXPECT_NE(looping, once);
-    EXPECT_EQ(session.events("effect"),
-              (std::vector<std::string>{"sounds/ex_1.mp3 loop=0", "sounds/ex_2.mp3 loop=1"}));
+    EXPECT_EQ(session.events("effect"), (std::vector<std::string>{"sounds/ex_1.mp3 loop=0", "sounds/ex_2.mp3 loop=1"}));
     layer->stopEffect(looping);
     EXPECT_FALSE(AudioPlayer::instance().isEffectPlaying(looping));
     EXPECT_TRUE(AudioPlayer::instance().isEffectPlaying(once));

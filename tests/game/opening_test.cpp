@@ -1,20 +1,20 @@
 // The splash and the main menu on the shipped content pack: what they write,
 // play and send, when they move on, and how the menu answers touches.
+#include "LoopbackServer.h"
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/net/HttpClient.h"
-#include "engine/core/Director.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/opening/MainMenu.h"
 #include "game/base/SceneOrder.h"
-#include "game/opening/Splash.h"
 #include "game/bridge/StoredSettings.h"
+#include "game/opening/MainMenu.h"
+#include "game/opening/Splash.h"
 #include "game/promo/exitMenu.h"
 #include "game/promo/mainAd.h"
 #include "runner/HeadlessSession.h"
-#include "LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -68,9 +68,15 @@ TEST_F(SplashTest, BuildingResetsThePromotionKeysInOrder) {
     Splash::create();
     const std::vector<std::string> expected{
         "touchState true", // every scene layer opens the touch gate when it is made
-        "rulesMetaResponce \"NULL\"", "rulesExitMetaResponce \"NULL\"", "exitImagePath \"NULL\"",
-        "adImagePath \"NULL\"",       "newImagePath \"NULL\"",          "laodingImages true",
-        "downloadAdImageComplete false", "downloadExitImageComplete false", "downloadThumbImageComplete false",
+        "rulesMetaResponce \"NULL\"",
+        "rulesExitMetaResponce \"NULL\"",
+        "exitImagePath \"NULL\"",
+        "adImagePath \"NULL\"",
+        "newImagePath \"NULL\"",
+        "laodingImages true",
+        "downloadAdImageComplete false",
+        "downloadExitImageComplete false",
+        "downloadThumbImageComplete false",
     };
     EXPECT_EQ(session.events("set"), expected);
     EXPECT_EQ(store.getStringForKey("rulesMetaResponce"), "NULL");
@@ -119,7 +125,8 @@ TEST_F(SplashTest, AtFiveSecondsTheWebClientDropsWhatIsStillOnItsWay) {
     };
     session.wait(4.8);
     ask();
-    while (!splash->isNextSceneRequested() && session.time() < 6) session.frames(1);
+    while (!splash->isNextSceneRequested() && session.time() < 6)
+        session.frames(1);
     const int atTheSwitch = answers;
     session.frames(3);
     EXPECT_GT(atTheSwitch, 0);
@@ -234,7 +241,8 @@ TEST_F(MainMenuTest, PlaySquashesTheButtonAsksForABannerAndOpensTheLevelSelectio
     const auto sends = session.events("send");
     // The level selection's exit menu, built with the scene, sends its own after these.
     ASSERT_GE(sends.size(), 2u);
-    EXPECT_EQ(sends[0], "{\"calling_method_name\":\"loadAdMobBanner\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}");
+    EXPECT_EQ(sends[0],
+              "{\"calling_method_name\":\"loadAdMobBanner\",\"calling_method_params\":{\"bundleid\":\"loadADMob\"}}");
     EXPECT_EQ(sends[1], "{\"calling_method_name\":\"showAd\"}");
     EXPECT_TRUE(session.awaitScene("GamePlaySceneSelection", 1));
 }

@@ -48,7 +48,8 @@ const std::vector<Bomb>& bombs() {
 
 bool logged(const HeadlessSession& session, const std::string& text) {
     const std::vector<std::string> lines = session.events("log");
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 class PictureBombTest : public FeedTest {
@@ -71,11 +72,14 @@ protected:
         session->wait(1.0);
         return layer;
     }
-    static Node* panel(mainAd* layer, const char* name) { return layer->getChildByName("mainAd")->getChildByName(name); }
+    static Node* panel(mainAd* layer, const char* name) {
+        return layer->getChildByName("mainAd")->getChildByName(name);
+    }
     std::vector<std::string> downloaded() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(session->dataDir()))
-            if (e.path().filename().string().rfind("UserDefault", 0) != 0) names.push_back(e.path().filename().string());
+            if (e.path().filename().string().rfind("UserDefault", 0) != 0)
+                names.push_back(e.path().filename().string());
         return names;
     }
 };
@@ -139,8 +143,9 @@ TEST_F(PictureBombTest, APictureReplacedOnDiskByABombAfterItsDownloadLeavesThePa
 class DamagedPackTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        pack = fs::temp_directory_path() / ("lustrafel-damaged-pack-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        pack = fs::temp_directory_path() /
+               ("lustrafel-damaged-pack-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(pack);
         fs::copy(assetsDir(), pack, fs::copy_options::recursive);
     }

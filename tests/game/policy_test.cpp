@@ -4,9 +4,9 @@
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/UserDefault.h"
-#include "game/opening/Policy.h"
 #include "game/base/SceneOrder.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/opening/Policy.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -25,9 +25,9 @@ public:
 };
 
 const std::vector<std::string> kStartValues{
-    "scaleY false", "adData 0",         "totalCoins 20",       "currentLevel 0",
-    "soundState true", "effectState true", "touchState true",  "bannerAllowed false",
-    "hand 0",          "useCase 2",        "load 5",           "show 1",
+    "scaleY false",    "adData 0",         "totalCoins 20",   "currentLevel 0",
+    "soundState true", "effectState true", "touchState true", "bannerAllowed false",
+    "hand 0",          "useCase 2",        "load 5",          "show 1",
 };
 
 class PolicyTest : public ::testing::Test {

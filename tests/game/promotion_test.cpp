@@ -107,7 +107,6 @@ protected:
         EXPECT_TRUE(files().empty()) << "something was downloaded";
         expectStoreWhole();
     }
-
 };
 
 TEST_F(PromotionTest, AGoodFeedStoresBothTextsTheTimingsAndThreeWholePictures) {
@@ -204,23 +203,27 @@ TEST_F(PromotionTest, AServerThatFailsLeavesThePlainFallbackAndDownloadsNothing)
     const Case cases[] = {
         {"no server set", [] { return std::string(); }},
         {"refused", [] { return LoopbackServer::refusedAddress(""); }},
-        {"404", [&] {
+        {"404",
+         [&] {
              server.remove(FeedServer::kExitPath);
              server.remove(FeedServer::kRulesPath);
              return server.base();
          }},
-        {"500", [&] {
+        {"500",
+         [&] {
              server.set(FeedServer::kExitPath, FeedServer::Answer{500, server.goodExitRules(), false});
              server.set(FeedServer::kRulesPath, FeedServer::Answer{500, server.goodPromotionRules(), false});
              return server.base();
          }},
         {"never answers", [&] { return server.url("/silent"); }},
-        {"body cut short", [&] {
+        {"body cut short",
+         [&] {
              server.set(FeedServer::kExitPath, FeedServer::Answer{200, server.goodExitRules(), true});
              server.set(FeedServer::kRulesPath, FeedServer::Answer{200, server.goodPromotionRules(), true});
              return server.base();
          }},
-        {"oversized body", [&] {
+        {"oversized body",
+         [&] {
              server.set(FeedServer::kExitPath, server.goodExitRules() + big);
              server.set(FeedServer::kRulesPath, server.goodPromotionRules() + big);
              return server.base();
@@ -275,7 +278,8 @@ TEST_F(PromotionTest, APictureThatFailsResetsItsOwnTextAndFlagWhateverCameFirst)
 
 TEST_F(PromotionTest, ShuttingTheWebClientDownLeavesThePicturesDownloading) {
     server.serveGoodFeed();
-    startRun(server.base(), [] { return Scene::create(); }, 2); // the texts have answered, the downloads started
+    startRun(
+        server.base(), [] { return Scene::create(); }, 2); // the texts have answered, the downloads started
     HttpClient::instance().shutdown();
     session->frames(2);
     EXPECT_TRUE(StoredSettings::readBool(StoredKey::downloadExitImageComplete));
@@ -328,8 +332,8 @@ TEST(PromotionRulesTest, FieldsAreTakenByPositionAfterTheirLastEqualsSign) {
     EXPECT_EQ(r->adAppId, "com.x.y");
     EXPECT_EQ(r->adImageUrl, "") << "the trailing line end is no address";
 
-    const std::optional<PromotionRules> extra =
-        PromotionRules::parse("a=b=on|=off|k==7x|l=a=5|s=  -2|i=a,b|t==http://h/t.png?a=1|p=q=r.s|img=http://h/i.png\r\n");
+    const std::optional<PromotionRules> extra = PromotionRules::parse(
+        "a=b=on|=off|k==7x|l=a=5|s=  -2|i=a,b|t==http://h/t.png?a=1|p=q=r.s|img=http://h/i.png\r\n");
     ASSERT_TRUE(extra);
     EXPECT_TRUE(extra->switchA);
     EXPECT_EQ(extra->useCase, 7) << "letters after a number end it";
@@ -351,9 +355,9 @@ TEST(PromotionRulesTest, TimingsWithoutANumberKeepTheStoredValueAndStayInBounds)
         int useCase, load, show;
     };
     const Case cases[] = {
-        {"3|4|2", 3, 4, 2},        {"u=|l=|s=", 2, 5, 1},      {"x|y|z", 2, 5, 1},
-        {"1|7abc|3", 1, 7, 3},     {"2|99|99", 2, 10, 10},     {"2|4|9", 2, 4, 4},
-        {"2|-3|-1", 2, 0, 0},      {"2| +6|  5", 2, 6, 5},     {"9999999999999|3|x", 2147483647, 3, 1},
+        {"3|4|2", 3, 4, 2},    {"u=|l=|s=", 2, 5, 1},  {"x|y|z", 2, 5, 1},
+        {"1|7abc|3", 1, 7, 3}, {"2|99|99", 2, 10, 10}, {"2|4|9", 2, 4, 4},
+        {"2|-3|-1", 2, 0, 0},  {"2| +6|  5", 2, 6, 5}, {"9999999999999|3|x", 2147483647, 3, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.timings);
@@ -380,8 +384,7 @@ TEST(ExitRulesTest, FourIdsAndTheImageAddressOrNothing) {
     EXPECT_EQ(twice->imageUrl, "http://h/a,b.png");
 
     for (const char* bad : {"", "<ids>a,b,c</ids><img>http://h/x</img>", "a,b,c,d</ids><img>http://h/x</img>",
-                            "<ids>a,b,c,d</ids>",
-                            "<ids>a,b,c,d</ids><img>x", "<ids>a,,c,d</ids><img>http://h/x</img>"})
+                            "<ids>a,b,c,d</ids>", "<ids>a,b,c,d</ids><img>x", "<ids>a,,c,d</ids><img>http://h/x</img>"})
         EXPECT_FALSE(ExitRules::parse(bad)) << bad;
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 std::vector<std::string> tableRow(SceneId id) {
     std::vector<std::string> out;
-    for (const char* name : ScenePictures::of(id)) out.emplace_back(name);
+    for (const char* name : ScenePictures::of(id))
+        out.emplace_back(name);
     return out;
 }
 
@@ -41,15 +42,17 @@ TEST(ScenePictures, WhatComesNextFollowsTheSceneOrder) {
         {S::GamePlaySceneHall, {S::GamePlaySceneTable, S::GamePlaySceneSelection, S::GamePlaySceneHall}},
         {S::GamePlaySceneWall,
          {S::GamePlaySceneTableClean, S::GamePlaySceneTable, S::GamePlaySceneSelection, S::GamePlaySceneWall}},
-        {S::GamePlaySceneDressUp, {S::GamePlaySceneGarden, S::GamePlaySceneSnapShot, S::GamePlaySceneSelection,
-                                   S::GamePlaySceneDressUp}},
+        {S::GamePlaySceneDressUp,
+         {S::GamePlaySceneGarden, S::GamePlaySceneSnapShot, S::GamePlaySceneSelection, S::GamePlaySceneDressUp}},
         {S::GamePlaySceneSnapShot, {S::GamePlaySceneDressUp, S::MainMenu}},
     };
-    for (const Case& c : cases) EXPECT_EQ(SceneOrder::movesOutOf(c.from), c.next) << SceneOrder::className(c.from);
+    for (const Case& c : cases)
+        EXPECT_EQ(SceneOrder::movesOutOf(c.from), c.next) << SceneOrder::className(c.from);
     // The pictures asked for are those scenes' rows, in that order.
     std::vector<std::string> expected;
     for (S to : SceneOrder::movesOutOf(S::GamePlaySceneHall))
-        for (const char* name : ScenePictures::of(to)) expected.emplace_back(name);
+        for (const char* name : ScenePictures::of(to))
+            expected.emplace_back(name);
     EXPECT_EQ(ScenePrefetch::picturesAfter(S::GamePlaySceneHall), expected);
 }
 

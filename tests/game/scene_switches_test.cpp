@@ -2,19 +2,19 @@
 // (the next scene built, then the fade), round the whole scene order again and
 // again, and what is left once a round ends (textures, sprite frames, live
 // nodes, listeners, actions, pending releases) is what the first round left.
+#include "SceneRound.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/AutoreleasePool.h"
 #include "engine/content/SpriteFrameCache.h"
 #include "engine/content/TextureCache.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/GameScenes.h"
 #include "game/base/SceneOrder.h"
 #include "game/bridge/StoredSettings.h"
 #include "runner/HeadlessSession.h"
-#include "SceneRound.h"
 
 #include <gtest/gtest.h>
 
@@ -42,8 +42,11 @@ std::ostream& operator<<(std::ostream& out, const Counts& c) {
 
 Counts counts() {
     Director* d = Director::getInstance();
-    return {d->getTextureCache()->count(), SpriteFrameCache::instance().count(), Node::liveCount(),
-            d->getEventDispatcher()->listenerCount(), d->getActionManager()->totalActions(),
+    return {d->getTextureCache()->count(),
+            SpriteFrameCache::instance().count(),
+            Node::liveCount(),
+            d->getEventDispatcher()->listenerCount(),
+            d->getActionManager()->totalActions(),
             AutoreleasePool::instance().size()};
 }
 

@@ -1,15 +1,15 @@
 // The level selection on the shipped content pack: the hint hand, when the
 // buttons react, where they lead and what they play.
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
-#include "game/opening/GamePlaySceneSelection.h"
 #include "game/base/SceneOrder.h"
 #include "game/bridge/StoredSettings.h"
+#include "game/opening/GamePlaySceneSelection.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>
@@ -50,8 +50,8 @@ protected:
     void enter() {
         session->runScene(GamePlaySceneSelection::createScene());
         session->frames(1);
-        selection = dynamic_cast<GamePlaySceneSelection*>(
-            Director::getInstance()->getRunningScene()->getChildren().front());
+        selection =
+            dynamic_cast<GamePlaySceneSelection*>(Director::getInstance()->getRunningScene()->getChildren().front());
         ASSERT_NE(selection, nullptr);
     }
     Vec2 button(int i) {
@@ -98,9 +98,9 @@ TEST_F(SelectionTest, TheSceneIsLaidOutWithItsMusicAndButtons) {
 }
 
 TEST_F(SelectionTest, EachButtonLeadsToItsSceneWithItsSounds) {
-    const SceneId expected[] = {SceneId::GamePlaySceneHall,       SceneId::GamePlaySceneTable,
-                                SceneId::GamePlaySceneWall,       SceneId::GamePlaySceneTableClean,
-                                SceneId::GamePlaySceneGarden,     SceneId::GamePlaySceneDressUp};
+    const SceneId expected[] = {SceneId::GamePlaySceneHall,   SceneId::GamePlaySceneTable,
+                                SceneId::GamePlaySceneWall,   SceneId::GamePlaySceneTableClean,
+                                SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp};
     for (int i = 0; i < GamePlaySceneSelection::kLevelCount; ++i) {
         SCOPED_TRACE(i);
         started.clear();

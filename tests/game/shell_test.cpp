@@ -1,21 +1,21 @@
 // The desktop platform side, seen through the bridge: banner requests are
 // answered, interstitials close with "onCloseReturn", saved photos reach the
 // pictures folder, and links are shown or handed to the opener untouched.
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/content/FileUtils.h"
-#include "engine/core/Application.h"
 #include "engine/content/Texture2D.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/ScreenCapture.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/net/HttpClient.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "engine/store/UserDefault.h"
-#include "game/bridge/StoredSettings.h"
-#include "engine/net/HttpClient.h"
 #include "game/base/loadBanner.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 #include "game/promo/mainAd.h"
 #include "runner/CommandLine.h"
@@ -92,8 +92,9 @@ protected:
     // An opener that writes its arguments, one a line, into a file.
     std::string writeOpener() {
         const fs::path script = work_ / "opener";
-        writeAll(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (work_ / "opened.tmp").string() +
-                             "\"\nmv \"" + (work_ / "opened.tmp").string() + "\" \"" + (work_ / "opened").string() + "\"\n");
+        writeAll(script, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" +
+                             (work_ / "opened.tmp").string() + "\"\nmv \"" + (work_ / "opened.tmp").string() + "\" \"" +
+                             (work_ / "opened").string() + "\"\n");
         fs::permissions(script, fs::perms::owner_all);
         return script.string();
     }
@@ -101,14 +102,16 @@ protected:
     // What the opener was given; "" when it has not run (waits for it a while).
     std::string opened() {
         const fs::path file = work_ / "opened";
-        for (int i = 0; i < 500 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        for (int i = 0; i < 500 && !fs::exists(file); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return fs::exists(file) ? readAll(file) : "";
     }
 
     std::vector<std::string> recv() const { return session_.events("recv"); }
 
     void registerOnLayer(const char* group, const char* name, int* count) {
-        NDKHelper::AddSelector(group, name, [count](engine::Node*, const Value&) { ++*count; }, layer_);
+        NDKHelper::AddSelector(
+            group, name, [count](engine::Node*, const Value&) { ++*count; }, layer_);
     }
 
     // Counts the keys the game's own listeners hear (released ones).
@@ -130,12 +133,11 @@ protected:
     }
     // Types an answer on the gate's keypad and confirms it.
     void answerGate(const std::string& digits) {
-        for (char c : digits) tapButton(c);
+        for (char c : digits)
+            tapButton(c);
         tapButton('K');
     }
-    bool nothingLeftTheGame() const {
-        return DesktopShell::instance()->links().started() == 0;
-    }
+    bool nothingLeftTheGame() const { return DesktopShell::instance()->links().started() == 0; }
 
     struct App : engine::Application {
         bool applicationDidFinishLaunching() override { return true; }
@@ -162,7 +164,7 @@ TEST_F(ShellTest, ABannerRequestIsAnsweredWithItsHeightAfterTheDelay) {
     int selectorCalls = 0;
     registerOnLayer("bannerSel", "returnFromBanner", &selectorCalls);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
-    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);  // one answer for both
+    NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob); // one answer for both
     session_.wait(0.2);
     EXPECT_TRUE(recv().empty());
     // Well inside a scene's 0.5 s fade, so the layer that asked is still there.
@@ -190,7 +192,7 @@ TEST_F(ShellTest, TheBannerHeightIsKeptWhenTheSceneThatAskedFadesOutAtOnce) {
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
     engine::Director::getInstance()->replaceScene(engine::TransitionFade::create(0.5f, engine::Scene::create()));
-    scene_ = nullptr;  // the fade holds the old scene to its end, then lets it go
+    scene_ = nullptr; // the fade holds the old scene to its end, then lets it go
     layer_ = nullptr;
     session_.wait(1.5);
     EXPECT_EQ(recv().size(), 1u);
@@ -204,7 +206,7 @@ TEST_F(WideShellTest, TheBannerStripFillsTheRoomTheSqueezedSceneLeaves) {
     NDKHelper::AddSelector("bannerSel", "returnFromBanner", nullptr, layer_);
     NDKHelper::SendMessageWithParams("loadAdMobBanner", kLoadADMob);
     session_.wait(0.5);
-    EXPECT_EQ(engine::UserDefault::instance().getIntegerForKey(StoredKey::adData, 0), 72);  // a tenth of 720 pixels
+    EXPECT_EQ(engine::UserDefault::instance().getIntegerForKey(StoredKey::adData, 0), 72); // a tenth of 720 pixels
     NDKHelper::SendMessageWithParams("showAd", Value());
     engine::Node* strip = DesktopShell::instance()->rootNode()->getChildByName("shellBanner");
     ASSERT_NE(strip, nullptr);
@@ -252,12 +254,15 @@ TEST_F(ShellTest, TheInterstitialTakesTouchesAndItsCloseButtonSendsOnCloseReturn
     registerOnLayer("AdSelectors", "onCloseReturn", &closed);
     int gameTouches = 0;
     auto* listener = engine::EventListenerTouchOneByOne::create();
-    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) { ++gameTouches; return true; };
+    listener->onTouchBegan = [&](engine::Touch*, engine::Event*) {
+        ++gameTouches;
+        return true;
+    };
     engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, layer_);
 
     NDKHelper::SendMessageWithParams("loadAdMobInterstitial", kLoadADMob);
     ASSERT_TRUE(DesktopShell::instance()->isInterstitialShown());
-    session_.tap({480, 320});  // on the advert, not the button
+    session_.tap({480, 320}); // on the advert, not the button
     EXPECT_EQ(gameTouches, 0);
     EXPECT_TRUE(DesktopShell::instance()->isInterstitialShown());
 
@@ -313,7 +318,8 @@ TEST_F(ShellTest, SavePhotoCopiesThePictureIntoThePicturesFolderUnderANewNameEac
     NDKHelper::SendMessageWithParams("savePhoto", Value());
     NDKHelper::SendMessageWithParams("savePhoto", Value());
     std::vector<fs::path> saved;
-    for (const auto& e : fs::directory_iterator(options_.picturesDir)) saved.push_back(e.path());
+    for (const auto& e : fs::directory_iterator(options_.picturesDir))
+        saved.push_back(e.path());
     ASSERT_EQ(saved.size(), 2u) << "no temporary file is left behind, nothing is overwritten";
     for (const auto& p : saved) {
         EXPECT_EQ(readAll(p), photo);
@@ -345,7 +351,8 @@ TEST_F(ShellTest, SavePhotoWithoutAPictureSavesNothing) {
     NDKHelper::SendMessageWithParams("savePhoto", Value());
     EXPECT_FALSE(fs::exists(options_.picturesDir) && !fs::is_empty(options_.picturesDir));
     bool logged = false;
-    for (const auto& line : session_.events("log")) logged |= line.rfind("gallery: no photo to save", 0) == 0;
+    for (const auto& line : session_.events("log"))
+        logged |= line.rfind("gallery: no photo to save", 0) == 0;
     EXPECT_TRUE(logged);
     EXPECT_EQ(DesktopShell::instance()->lastNoticeText(), "The photo could not be saved");
 }
@@ -370,17 +377,18 @@ TEST_F(ShellTest, StoreLinksOpenTheStoresWebPageAndWebLinksGoToTheOpenerAsOneUnt
 
 TEST(LinkOpener, AStoreLinkBecomesTheStoresWebPageOnlyForAnAppIdOrPlainSearchWords) {
     const std::vector<std::pair<const char*, const char*>> cases = {
-        {"market://details?id=com.zentrova.Ballroom", "https://play.google.com/store/apps/details?id=com.zentrova.Ballroom"},
+        {"market://details?id=com.zentrova.Ballroom",
+         "https://play.google.com/store/apps/details?id=com.zentrova.Ballroom"},
         {"MARKET://details?id=a_b.c9", "https://play.google.com/store/apps/details?id=a_b.c9"},
         {"market://search?q=pub:Zentrova", "https://play.google.com/store/search?q=pub:Zentrova&c=apps"},
         {"market://details?id=", ""},
-        {"market://details?id=com.x&referrer=y", ""},  // nothing may be added to the address
+        {"market://details?id=com.x&referrer=y", ""}, // nothing may be added to the address
         {"market://details?id=com.x/../../evil", ""},
         {"market://details?id=com.x%0a", ""},
         {"market://search?q=a b", ""},
         {"market://search?q=a&b=c", ""},
         {"market://apps/collection/x", ""},
-        {"https://example.com/", ""},  // not a store link
+        {"https://example.com/", ""}, // not a store link
     };
     for (const auto& [url, page] : cases) {
         EXPECT_EQ(LinkOpener::storeWebPage(url), page) << url;
@@ -430,7 +438,7 @@ TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerOpenNothing) {
     const int* keys = listenForKeys();
     struct Way {
         const char* what;
-        bool wrong;  // a wrong answer keeps the gate up, shut
+        bool wrong; // a wrong answer keeps the gate up, shut
         std::function<void()> act;
     };
     const std::vector<Way> ways = {
@@ -441,7 +449,8 @@ TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerOpenNothing) {
         {"the answer with a digit more", true, [&] { answerGate(std::to_string(gate()->answer()) + "0"); }},
         {"the finger sliding off OK", false,
          [&] {
-             for (char c : std::to_string(gate()->answer())) tapButton(c);
+             for (char c : std::to_string(gate()->answer()))
+                 tapButton(c);
              const engine::Rect ok = ParentalGate::buttonRect('K');
              session_.touch(HeadlessSession::Phase::Down, {ok.getMidX(), ok.getMidY()});
              session_.touch(HeadlessSession::Phase::Up, {ok.getMidX(), ok.getMaxY() + 40});
@@ -452,13 +461,13 @@ TEST_F(ShellTest, CancelTheBackKeyOrAWrongAnswerOpenNothing) {
         SCOPED_TRACE(ways[i].what);
         ASSERT_TRUE(application.openURL(i % 2 ? "https://zentrova.example/privacy/" : "market://details?id=com.x"));
         ASSERT_FALSE(gate()->isPaused());
-        session_.key("space");  // the gate has the keys
+        session_.key("space"); // the gate has the keys
         ways[i].act();
         EXPECT_TRUE(nothingLeftTheGame());
         if (ways[i].wrong) {
             ASSERT_NE(gate(), nullptr);
             EXPECT_TRUE(gate()->isPaused());
-            session_.key("back");  // closes it while shut too
+            session_.key("back"); // closes it while shut too
             session_.wait(DesktopShell::gatePause(int(i)) + 0.1);
         }
         EXPECT_EQ(gate(), nullptr);
@@ -484,12 +493,12 @@ TEST_F(ShellTest, AWrongAnswerShutsTheGateForAGrowingPauseThatItShowsAndAPassSta
         ASSERT_NE(gate(), nullptr) << "the gate stays up and says why";
         EXPECT_TRUE(gate()->isPaused());
         EXPECT_EQ(gate()->pauseText(), "You can try again in " + std::to_string(pauses[i]) + " seconds.");
-        answerGate(std::to_string(answer));  // while shut even the right answer does nothing
+        answerGate(std::to_string(answer)); // while shut even the right answer does nothing
         EXPECT_TRUE(gate()->isPaused());
         if (i == 1) {
             // Closed and opened again, it is still shut for what is left.
             session_.wait(10);
-            tapCancel();  // alone in the middle while shut
+            tapCancel(); // alone in the middle while shut
             EXPECT_EQ(gate(), nullptr);
             ASSERT_TRUE(application.openURL("market://details?id=com.zentrova.Ballroom"));
             EXPECT_TRUE(gate()->isPaused());
@@ -527,13 +536,17 @@ TEST_F(ShellTest, AMonkeyOfRandomTouchesNeverGetsThroughTheGate) {
         for (int i = 0; i < 40 && gate(); ++i, ++touches) {
             const engine::Vec2 at{x(monkey), y(monkey)};
             switch (kind(monkey)) {
-            case 0: session_.tap(at); break;
-            case 1: session_.drag(at, {x(monkey), y(monkey)}, 3); break;
-            case 2:  // a quick double tap
+            case 0:
+                session_.tap(at);
+                break;
+            case 1:
+                session_.drag(at, {x(monkey), y(monkey)}, 3);
+                break;
+            case 2: // a quick double tap
                 session_.tap(at);
                 session_.tap(at);
                 break;
-            default:  // a press held a while
+            default: // a press held a while
                 session_.touch(HeadlessSession::Phase::Down, at);
                 session_.wait(1.5);
                 session_.touch(HeadlessSession::Phase::Up, at);
@@ -565,7 +578,8 @@ TEST(LinkOpener, OnlyHttpAndHttpsWithoutBlanksOrControlCharactersAreOpened) {
         {"https://example.com/\x7f", K::Refused},
         {"", K::Refused},
     };
-    for (const auto& c : cases) EXPECT_EQ(LinkOpener::classify(c.url), c.kind) << c.url;
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkOpener::classify(c.url), c.kind) << c.url;
 }
 
 TEST_F(ShellTest, ARefusedLinkStartsNothing) {
@@ -636,14 +650,18 @@ TEST_F(ShellTest, ACaptureHoldsTheGamesPictureWithoutTheBannerNoticeOrGate) {
     NDKHelper::SendMessageWithParams("showAd", Value());
     App application;
     writeAll(fs::path(engine::FileUtils::instance().getWritablePath()) / "GalleryImageName.png", "not a png");
-    NDKHelper::SendMessageWithParams("savePhoto", Value());  // leaves a notice up
-    application.openURL("https://example.com/");              // and a gate
+    NDKHelper::SendMessageWithParams("savePhoto", Value()); // leaves a notice up
+    application.openURL("https://example.com/");            // and a gate
     ASSERT_TRUE(DesktopShell::instance()->isBannerShown());
     ASSERT_NE(gate(), nullptr);
     ASSERT_NE(DesktopShell::instance()->rootNode()->getChildByName("shellNotice"), nullptr);
 
     std::string shot;
-    engine::captureScreen([&](bool ok, const std::string& path) { if (ok) shot = path; }, "capture.png");
+    engine::captureScreen(
+        [&](bool ok, const std::string& path) {
+            if (ok) shot = path;
+        },
+        "capture.png");
     session_.frames(2);
     ASSERT_FALSE(shot.empty());
     engine::RefPtr<engine::Texture2D> picture = engine::Texture2D::createWithImageFile(shot);

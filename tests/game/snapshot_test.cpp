@@ -4,19 +4,19 @@
 
 #include "engine/content/FileUtils.h"
 #include "engine/content/Texture2D.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Director.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/UserDefault.h"
 #include "game/app/GameScenes.h"
+#include "game/base/Coins.h"
 #include "game/base/SceneOrder.h"
 #include "game/bridge/StoredSettings.h"
 #include "game/decor/GamePlaySceneSnapShot.h"
 #include "game/decor/PhotoFile.h"
-#include "game/base/Coins.h"
 #include "runner/HeadlessSession.h"
 
 #include <gtest/gtest.h>

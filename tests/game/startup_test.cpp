@@ -3,10 +3,10 @@
 #include "engine/action/Action.h"
 #include "engine/base/Log.h"
 #include "engine/content/FileUtils.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/input/EventListener.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
@@ -28,8 +28,9 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::vector<std::string> kStartValues = {
-    "scaleY false", "adData 0",        "totalCoins 20", "currentLevel 0", "soundState true", "effectState true",
-    "touchState true", "bannerAllowed false", "hand 0", "useCase 2",      "load 5",          "show 1",
+    "scaleY false",    "adData 0",         "totalCoins 20",   "currentLevel 0",
+    "soundState true", "effectState true", "touchState true", "bannerAllowed false",
+    "hand 0",          "useCase 2",        "load 5",          "show 1",
 };
 
 // Counts the time its target's frames have run.
@@ -91,8 +92,8 @@ TEST_F(StartupTest, TheStartValuesAreTheTwelveInTheirOrder) {
     session.trace().clear();
     StoredSettings::writeSplashStartValues();
     const std::vector<std::string> splash = {
-        R"(rulesMetaResponce "NULL")", R"(rulesExitMetaResponce "NULL")", R"(exitImagePath "NULL")",
-        R"(adImagePath "NULL")",       R"(newImagePath "NULL")",          "laodingImages true",
+        R"(rulesMetaResponce "NULL")",   R"(rulesExitMetaResponce "NULL")", R"(exitImagePath "NULL")",
+        R"(adImagePath "NULL")",         R"(newImagePath "NULL")",          "laodingImages true",
         "downloadAdImageComplete false", "downloadExitImageComplete false", "downloadThumbImageComplete false",
     };
     EXPECT_EQ(session.events("set"), splash);
@@ -113,7 +114,7 @@ TEST_F(StartupTest, ALaunchResetsWhatAnEarlierRunStoredButKeepsTheFlagsItDoesNot
             store.setBoolForKey(StoredKey::scaleY, true);
             store.setIntegerForKey(StoredKey::adData, 90);
             store.setIntegerForKey(StoredKey::useCase, 3);
-            store.setBoolForKey(StoredKey::isOnLoading, true);  // the run ended with the loading overlay up
+            store.setBoolForKey(StoredKey::isOnLoading, true); // the run ended with the loading overlay up
             store.setBoolForKey(StoredKey::isOnMain, true);
             store.setBoolForKey(StoredKey::isAdShowing, true);
         }
@@ -305,14 +306,15 @@ TEST(SceneOrderTable, ClassNamesAndNumbers) {
     }
     EXPECT_EQ(SceneOrder::byName("Nothing"), std::nullopt);
 
-    const std::vector<SceneId> numbered = {SceneId::GamePlaySceneHall,       SceneId::GamePlaySceneTable,
-                                           SceneId::GamePlaySceneWall,       SceneId::GamePlaySceneTableClean,
-                                           SceneId::GamePlaySceneGarden,     SceneId::GamePlaySceneDressUp};
+    const std::vector<SceneId> numbered = {SceneId::GamePlaySceneHall,   SceneId::GamePlaySceneTable,
+                                           SceneId::GamePlaySceneWall,   SceneId::GamePlaySceneTableClean,
+                                           SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp};
     for (int n = 1; n <= 6; ++n) {
         EXPECT_EQ(SceneOrder::byNumber(n), numbered[size_t(n - 1)]) << n;
         EXPECT_EQ(SceneOrder::numberOf(numbered[size_t(n - 1)]), n);
     }
-    for (int n : {0, 7, -1, 100}) EXPECT_EQ(SceneOrder::byNumber(n), std::nullopt) << n;
+    for (int n : {0, 7, -1, 100})
+        EXPECT_EQ(SceneOrder::byNumber(n), std::nullopt) << n;
     EXPECT_EQ(SceneOrder::numberOf(SceneId::GamePlaySceneSnapShot), std::nullopt);
 }
 
@@ -347,8 +349,7 @@ TEST(SceneOrderTable, EveryMove) {
         {S::MainMenu, M::Back, std::nullopt},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SceneOrder::target(c.from, c.move), c.to)
-            << SceneOrder::className(c.from) << " move " << int(c.move);
+        EXPECT_EQ(SceneOrder::target(c.from, c.move), c.to) << SceneOrder::className(c.from) << " move " << int(c.move);
 }
 
 TEST(SceneOrderTable, ThePopupGoesByNumberAndNextAfterSceneSixStartsNothing) {
@@ -363,7 +364,8 @@ TEST(SceneOrderTable, ThePopupGoesByNumberAndNextAfterSceneSixStartsNothing) {
 
     // With every scene available, number 7 still makes nothing and nothing is logged.
     HeadlessSession session;
-    for (int n = 1; n <= 6; ++n) SceneOrder::registerFactory(*SceneOrder::byNumber(n), standInScene);
+    for (int n = 1; n <= 6; ++n)
+        SceneOrder::registerFactory(*SceneOrder::byNumber(n), standInScene);
     EXPECT_EQ(SceneOrder::createNumber(7), nullptr);
     EXPECT_EQ(SceneOrder::createNumber(0), nullptr);
     EXPECT_TRUE(session.events("log").empty());

@@ -2,9 +2,9 @@
 // the scene is played step by step: the hint hand, the turning rings and their
 // waits, the girl, the tools, the close-up of the tablecloth and the table at
 // the end.
-#include "game/tasks/GamePlaySceneTable.h"
 #include "SceneSights.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneTable.h"
 
 using namespace engine;
 
@@ -140,17 +140,20 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
         {"cake 1 held", [&] { play.down(play.at("cake1")); }},
-        {"cake 1 in", [&] {
+        {"cake 1 in",
+         [&] {
              play.move(play.at("dustbin"));
              play.up(play.at("dustbin"));
              play.wait(1.05);
          }},
-        {"cakes 2 and 3 in", [&] {
+        {"cakes 2 and 3 in",
+         [&] {
              play.drag(play.at("cake2"), play.at("dustbin"));
              play.wait(1.1);
              play.drag(play.at("cake3"), play.at("dustbin"));
          }},
-        {"sponge held for water 1", [&] {
+        {"sponge held for water 1",
+         [&] {
              play.wait(1.1);
              play.down(play.at("sponge"));
          }},
@@ -168,18 +171,24 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
         {"remover held for web 2", [&] { take("webBrush"); }},
         {"web 2 wiped", [&] { rubAway("web2"); }},
         {"brush held", [&] { take("brush"); }},
-        {"brush let go", [&] { play.up({600, 400}); }},
-        {"chair painted", [&] {
+        {"brush let go",
+         [&] {
+             play.up({600, 400});
+         }},
+        {"chair painted",
+         [&] {
              play.wait(1.1);
              play.down(play.at("brush"));
              rubAway("chair");
          }},
         {"the girl looks at the chair", [&] { play.wait(1.1); }},
-        {"match held", [&] {
+        {"match held",
+         [&] {
              play.wait(4.5);
              play.down(play.at("match"));
          }},
-        {"first candles lit", [&] {
+        {"first candles lit",
+         [&] {
              play.move(play.at("candle1"));
              play.up(play.at("candle1"));
              play.wait(2.6);
@@ -187,11 +196,13 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
         {"match tapped", [&] { play.tap(play.at("match")); }},
         {"the last candles", [&] { play.wait(0.6); }},
         {"close-up open", [&] { play.wait(3.9); }},
-        {"needle held", [&] {
+        {"needle held",
+         [&] {
              play.wait(0.6);
              play.down(play.at("needle"));
          }},
-        {"stitch begun", [&] {
+        {"stitch begun",
+         [&] {
              play.move(play.at("tear1"));
              play.up(play.at("tear1"));
              play.frames(2); // the stitching starts

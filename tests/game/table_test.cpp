@@ -1,11 +1,11 @@
 // The cake table's own edge cases, played in-process on the shipped content pack.
+#include "DrawnOnTop.h"
+#include "TaskSceneTest.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "game/tasks/GamePlaySceneTable.h"
 #include "game/tasks/Girl.h"
-#include "DrawnOnTop.h"
-#include "TaskSceneTest.h"
 
 using namespace engine;
 using T = GamePlaySceneTable;
@@ -174,7 +174,8 @@ TEST_F(TableTest, AToolLetGoInMidRubKeepsTheFadeStopsItsSoundAndOnlyTheBrushRing
         moves(at(c.dirt), 10);
         const auto rubSounds = [&] {
             size_t n = 0;
-            for (const auto& e : session->events("effect")) n += e.ends_with("loop=1");
+            for (const auto& e : session->events("effect"))
+                n += e.ends_with("loop=1");
             return n;
         };
         const size_t sounds = rubSounds();
@@ -262,7 +263,8 @@ TEST_F(TableTest, TapsDuringTheGirlsVisitAndTheLightingDoNothingButBackStillWork
     // Over the close-up the buttons stay on top, and back leads to the hall.
     session->wait(1);
     EXPECT_EQ(node("closeUpBg")->getOpacity(), 255);
-    for (const char* key : {"back", "next", "needle"}) EXPECT_EQ(node(key)->getLocalZOrder(), 6) << key;
+    for (const char* key : {"back", "next", "needle"})
+        EXPECT_EQ(node(key)->getLocalZOrder(), 6) << key;
     // What the child sees where each control stands is the control, not the cloth.
     for (const char* key : {"back", "next", "needle"})
         EXPECT_EQ(pictureOnTopAt(at(key)), layout().sprite(key)->getTexture()) << key;
@@ -299,7 +301,8 @@ TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLater
     EXPECT_TRUE(readySteps().empty());
     EXPECT_EQ(scene->stitchDuration(), 8);
     EXPECT_EQ(count("sounds/cake-dining-cleaning/needle.mp3 loop=1"), 1u);
-    for (const char* key : {"back", "next"}) EXPECT_EQ(node(key)->getScale(), 0) << key;
+    for (const char* key : {"back", "next"})
+        EXPECT_EQ(node(key)->getScale(), 0) << key;
     session->wait(4);
     EXPECT_TRUE(node("stitchBar")->isVisible());
     EXPECT_NEAR(layout().bar("stitchBar")->getPercentage(), 50, 2);
@@ -309,7 +312,9 @@ TEST_F(TableTest, TheStitchTakesEightSecondsAndThePopupComesFourteenSecondsLater
     EXPECT_EQ(texture("needle"), "table1/table/needalButton.png");
     EXPECT_FALSE(session->events("effects-stop").empty()); // the needle's sound ends with the stitch
 
-    const auto line = [&] { return session->firstTime("effect", "sounds/cake-dining-cleaning/speaking/at-last.mp3 loop=0"); };
+    const auto line = [&] {
+        return session->firstTime("effect", "sounds/cake-dining-cleaning/speaking/at-last.mp3 loop=0");
+    };
     const auto popup = [&] { return session->firstTime("effect", "congratulation.mp3 loop=0"); };
     session->wait(begun + 14.2 - session->time());
     ASSERT_TRUE(line());

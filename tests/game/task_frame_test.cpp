@@ -5,12 +5,14 @@
 // elsewhere than its layout position, a tap that completes, scene-file rows
 // with timelines, a progress bar, a row added while building, and a touch
 // order of its own.
+#include "LoadingOverlay.h"
+#include "TaskSceneTest.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/action/Actions.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/core/Device.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -20,8 +22,6 @@
 #include "game/bridge/StoredSettings.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
-#include "LoadingOverlay.h"
-#include "TaskSceneTest.h"
 
 #include <gtest/gtest.h>
 
@@ -62,8 +62,7 @@ const LayoutRow kDrillLayout[] = {
     {"bg", R::Sprite, "hall/bg.png", {480, 320}, 0},
     {"back", R::Sprite, "back_btn.png", {80, 553}, 5},
     {"next", R::Sprite, "next_btn.png", {880, 553}, 5},
-    {"flame", R::Particle, "particles/candleFire.plist", {601, 555}, 5, A::Shown, nullptr, nullptr, true, {}, {},
-     true},
+    {"flame", R::Particle, "particles/candleFire.plist", {601, 555}, 5, A::Shown, nullptr, nullptr, true, {}, {}, true},
     {"dirt", R::Sprite, "hall/floor1.png", {700, 60}, 0},
     {"wet", R::Sprite, "hall/floor2.png", {330, 560}, 0, A::Transparent},
     {"item", R::Sprite, "hall/glass1.png", {420, 250}, 0, A::Pulsing, nullptr, nullptr, true, {0.3f, 1.1f, 1.0f}},
@@ -80,32 +79,81 @@ const LayoutRow kDrillLayout[] = {
     {"outline", R::Sprite, "wallRepair/frame/frame.png", {480, 320}, 3, A::HiddenByFade, "closeUp"},
     {"frame", R::Sprite, "wallRepair/frame/1.png", {1134, 108}, 2, A::Shown, "closeUp"},
     {"repairButton", R::SceneFile, "wallRepairBtn.csb", {38, 420}, 1, A::Shown, nullptr, "wallRepairBtnAni"},
-    {"stitchBar", R::ProgressBar, "table1/table/stich.png", {518, 428}, 6, A::Hidden, nullptr, nullptr, true, {},
+    {"stitchBar",
+     R::ProgressBar,
+     "table1/table/stich.png",
+     {518, 428},
+     6,
+     A::Hidden,
+     nullptr,
+     nullptr,
+     true,
+     {},
      {{1, 0.5f}, {1, 0}, 1}},
     {"hand", R::Sprite, "hand-XS.png", {127, 145}, 7, A::Hidden},
 };
 
 const StepRow kDrillSteps[] = {
-    {.kind = StepKind::Rub, .touchArea = "toolRing", .held = "tool", .target = "dirt", .handAt = Vec2{704, 78},
-     .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
-     .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3", .toolSparkle = "toolSparkle",
-     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/3.mp3", .finishZ = 1},
+    {.kind = StepKind::Rub,
+     .touchArea = "toolRing",
+     .held = "tool",
+     .target = "dirt",
+     .handAt = Vec2{704, 78},
+     .heldTexture = "hall/brush.png",
+     .homeTexture = "hall/Button/paintBrush.png",
+     .ring = "toolRing",
+     .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
+             .toolSparkle = "toolSparkle",
+             .finishSound = "sounds/comletion.mp3",
+             .finishLine = "sounds/expressions/3.mp3",
+             .finishZ = 1},
      .then = Then::NextDue},
-    {.kind = StepKind::RubIn, .touchArea = "toolRing", .held = "tool", .target = "wet",
-     .heldTexture = "hall/brush.png", .homeTexture = "hall/Button/paintBrush.png", .ring = "toolRing",
-     .ringStopsOnPick = false, .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
-     .finishSound = "sounds/comletion.mp3", .finishLine = "sounds/expressions/4.mp3", .finishLineFirst = true}},
-    {.kind = StepKind::Place, .touchArea = "item", .held = "item", .target = "bin", .heldZ = 7,
-     .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3", .pulses = true,
-     .pulse = {0.3f, 1.1f, 1.0f}, .place = {.lift = {800, 450}, .rest = {800, 340}, .restZ = 1,
-     .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}},
-    {.kind = StepKind::Drop, .touchArea = "matchRing", .held = "match", .target = "candle",
-     .handAt = Vec2{598, 580}, .heldZ = 8, .ring = "matchRing", .ringTurnsOnRelease = false,
+    {.kind = StepKind::RubIn,
+     .touchArea = "toolRing",
+     .held = "tool",
+     .target = "wet",
+     .heldTexture = "hall/brush.png",
+     .homeTexture = "hall/Button/paintBrush.png",
+     .ring = "toolRing",
+     .ringStopsOnPick = false,
+     .rub = {.sound = "sounds/hall-cleaning/floor-paint.mp3",
+             .finishSound = "sounds/comletion.mp3",
+             .finishLine = "sounds/expressions/4.mp3",
+             .finishLineFirst = true}},
+    {.kind = StepKind::Place,
+     .touchArea = "item",
+     .held = "item",
+     .target = "bin",
+     .heldZ = 7,
+     .pickupLine = "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3",
+     .pulses = true,
+     .pulse = {0.3f, 1.1f, 1.0f},
+     .place = {.lift = {800, 450}, .rest = {800, 340}, .restZ = 1, .sound = "sounds/hall-cleaning/put-in-dustbin.mp3"}},
+    {.kind = StepKind::Drop,
+     .touchArea = "matchRing",
+     .held = "match",
+     .target = "candle",
+     .handAt = Vec2{598, 580},
+     .heldZ = 8,
+     .ring = "matchRing",
+     .ringTurnsOnRelease = false,
      .drop = {.loop = "sounds/garden-cleaning/grass-machine.mp3"}},
-    {.kind = StepKind::Place, .touchArea = "frame", .held = "frame", .target = "outline",
-     .handAt = Vec2{359, 363}, .home = Vec2{786, 93}, .heldZ = 7, .pulses = true, .pulse = {0.3f, 1.1f, 1.0f},
-     .staysWhileHeld = true, .place = {.lift = {361.5f, 257.5f}, .rest = {359, 363}, .restZ = 2,
-     .restZAt = ZChange::AfterRest, .landingPause = 1, .sound = "sounds/completion.mp3"}},
+    {.kind = StepKind::Place,
+     .touchArea = "frame",
+     .held = "frame",
+     .target = "outline",
+     .handAt = Vec2{359, 363},
+     .home = Vec2{786, 93},
+     .heldZ = 7,
+     .pulses = true,
+     .pulse = {0.3f, 1.1f, 1.0f},
+     .staysWhileHeld = true,
+     .place = {.lift = {361.5f, 257.5f},
+               .rest = {359, 363},
+               .restZ = 2,
+               .restZAt = ZChange::AfterRest,
+               .landingPause = 1,
+               .sound = "sounds/completion.mp3"}},
     {.kind = StepKind::Tap, .touchArea = "button", .marker = "repairButton", .markerAnimation = "wallRepairBtnAni"},
 };
 
@@ -132,9 +180,8 @@ public:
         hooks.push_back("dropped " + std::to_string(step));
         // The scene's own sequence: the match flies off, then the next step is due.
         Node* match = layout().node("match");
-        match->runAction(Sequence::create({MoveBy::create(0.5f, {-500, 0}), CallFunc::create([this] {
-                                               chain().setReady(Hang, true);
-                                           })}));
+        match->runAction(Sequence::create(
+            {MoveBy::create(0.5f, {-500, 0}), CallFunc::create([this] { chain().setReady(Hang, true); })}));
     }
     void stepReleased(int step) override { hooks.push_back("released " + std::to_string(step)); }
     void stepFinished(int step) override { chain().setReady(step + 1, true); }
@@ -179,10 +226,12 @@ protected:
         return size_t(std::count(e.begin(), e.end(), details));
     }
     void moves(Vec2 p, int n) {
-        for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
+        for (int i = 0; i < n; ++i)
+            session->touch(Phase::Move, p);
     }
     void only(int step) {
-        for (int i = 0; i < DrillStepCount; ++i) chain().setReady(i, i == step);
+        for (int i = 0; i < DrillStepCount; ++i)
+            chain().setReady(i, i == step);
     }
     // Picks up the tool and rubs `n` times over `target`.
     void stroke(const char* target, int n) {
@@ -212,8 +261,8 @@ TEST_F(TaskFrameTest, RubTakes206OverlappingMovesWithTheToolSparkleAndMovesBesid
     EXPECT_FALSE(chain().isReady(Clean));
     EXPECT_TRUE(chain().isReady(Paint));
     EXPECT_TRUE(chain().isRingTurning("toolRing")); // the next step's ring
-    EXPECT_EQ(at("tool"), Vec2(71, 77)); // home again
-    EXPECT_EQ(node("tool")->getLocalZOrder(), 1); // its z once home
+    EXPECT_EQ(at("tool"), Vec2(71, 77));            // home again
+    EXPECT_EQ(node("tool")->getLocalZOrder(), 1);   // its z once home
     // The finish sound, then the girl's reaction.
     const auto effects = session->events("effect");
     const std::vector<std::string> finish(effects.begin() + long(before), effects.end());
@@ -385,7 +434,8 @@ TEST_F(TaskFrameTest, ASecondFingerNeitherMovesNorDropsWhatTheFirstHolds) {
     session->touch(Phase::Down, at("toolRing"));
     ASSERT_TRUE(chain().isHeld(Clean));
     second(GLView::TouchPhase::Began, {480, 320});
-    for (int i = 0; i < 10; ++i) second(GLView::TouchPhase::Moved, at("dirt"));
+    for (int i = 0; i < 10; ++i)
+        second(GLView::TouchPhase::Moved, at("dirt"));
     EXPECT_EQ(node("dirt")->getOpacity(), 255);
     EXPECT_EQ(at("tool"), Vec2(71, 77));
     second(GLView::TouchPhase::Ended, at("dirt"));
@@ -530,7 +580,8 @@ TEST_F(TaskFrameTest, CompletionShowsThePopupAfterTheDelayAndTheGirlComesWhenThe
     const std::vector<std::string> added(all.begin() + long(effects), all.end());
     const std::vector<std::string> expected = {"sounds/selection.mp3 loop=0", "congratulation.mp3 loop=0"};
     EXPECT_EQ(added, expected);
-    for (const auto& line : session->events("log")) EXPECT_EQ(line.find("missing content file"), std::string::npos) << line;
+    for (const auto& line : session->events("log"))
+        EXPECT_EQ(line.find("missing content file"), std::string::npos) << line;
 }
 
 TEST_F(TaskFrameTest, ARowAddedWhileBuildingIsThereBeforeTheEntry) {
@@ -574,7 +625,8 @@ TEST(TaskFrameKeys, AKeyThatNamesNoNodeIsReportedWhenTheSceneIsBuiltAndLookingIt
     EXPECT_EQ(layer->layout().badKeys(), bad);
     EXPECT_TRUE(session.missingAsset());
     bool logged = false;
-    for (const auto& line : session.events("log")) logged = logged || line.find("\"stian\" names no node") != std::string::npos;
+    for (const auto& line : session.events("log"))
+        logged = logged || line.find("\"stian\" names no node") != std::string::npos;
     EXPECT_TRUE(logged);
     // Used later by a scene's sequence, the key answers an empty stand-in in no tree, the same each time.
     Node* nothing = layer->layout().node("nothing");
@@ -604,7 +656,8 @@ TEST(TaskFrameKeys, AMistypedKeyOrAnUnusableSceneFileLeavesThePlayableScene) {
         {"node", [](SceneLayout& l) { l.node("hnad")->runAction(FadeIn::create(1)); }, "key \"hnad\" names no node"},
         {"a sprite that is an emitter", [](SceneLayout& l) { l.sprite("spark")->setTexture("hand-XS.png"); },
          "\"spark\" is no sprite"},
-        {"an emitter that is a sprite", [](SceneLayout& l) { l.particles("bg")->resetSystem(); }, "\"bg\" is no emitter"},
+        {"an emitter that is a sprite", [](SceneLayout& l) { l.particles("bg")->resetSystem(); },
+         "\"bg\" is no emitter"},
         {"the timeline of a sprite", [](SceneLayout& l) { l.timeline("hand")->gotoFrameAndPause(3); }, nullptr},
     };
     HeadlessSession session;
@@ -615,7 +668,8 @@ TEST(TaskFrameKeys, AMistypedKeyOrAnUnusableSceneFileLeavesThePlayableScene) {
     session.frames(2);
     auto logged = [&](const char* part) {
         const auto lines = session.events("log");
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(part) != std::string::npos; });
     };
     EXPECT_TRUE(logged("nothere.csb")) << "the unusable scene file";
     Node* panel = layer->layout().node("panel");

@@ -3,6 +3,9 @@
 // loading overlay and asks for an interstitial when it is entered, and places
 // its sound button; once complete, its vanished back and next buttons take no
 // touch. One row per task scene; a scene not built yet is skipped.
+#include "DrawnOnTop.h"
+#include "LoadingOverlay.h"
+#include "TestNames.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
@@ -10,13 +13,10 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/GameScenes.h"
 #include "game/base/SceneOrder.h"
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
-#include "DrawnOnTop.h"
-#include "LoadingOverlay.h"
-#include "TestNames.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +118,8 @@ TEST_P(TaskSceneMustShow, OnceCompleteItsVanishedBackAndNextButtonsTakeNoTouch) 
     ASSERT_NE(layer, nullptr);
     session.wait(pastLoadingOverlay());
     StepChain& chain = layer->chain();
-    for (int i = 0; i < chain.stepCount(); ++i) chain.setReady(i, false); // the chain is done
+    for (int i = 0; i < chain.stepCount(); ++i)
+        chain.setReady(i, false); // the chain is done
     chain.complete();
     const std::string name = SceneOrder::className(GetParam());
     for (const char* key : {"back", "next"}) {

@@ -62,7 +62,7 @@ public:
     std::vector<std::string> calls;
     std::vector<std::string> received;
     std::map<void*, std::string> strings;
-    std::map<void*, std::string> live;  // references handed out and not yet deleted
+    std::map<void*, std::string> live; // references handed out and not yet deleted
 
 private:
     void* make(const std::string& kind) {
@@ -101,7 +101,8 @@ protected:
         engine::Node* target = engine::Node::create();
         scene_->addChild(target);
         NDKHelper::AddSelector("AdSelectors", "onCloseReturn", std::move(selector), target);
-        JniLayer::setAdapter([this](JniLayer::EnvironmentRef env) -> JniLayer* { return env == &jni_ ? &jni_ : nullptr; });
+        JniLayer::setAdapter(
+            [this](JniLayer::EnvironmentRef env) -> JniLayer* { return env == &jni_ ? &jni_ : nullptr; });
     }
 
     HeadlessSession session_;
@@ -113,7 +114,8 @@ protected:
 } // namespace
 
 TEST_F(TransportTest, AMessageGoesToTheStaticMethodWithTheExactTextAndEveryReferenceIsReleased) {
-    NDKHelper::SendMessageWithParams("loadAdMobBanner", engine::Value(engine::ValueMap{{"bundleid", engine::Value("loadADMob")}}));
+    NDKHelper::SendMessageWithParams("loadAdMobBanner",
+                                     engine::Value(engine::ValueMap{{"bundleid", engine::Value("loadADMob")}}));
     const std::vector<std::string> expected = {
         "findClass com/zentrova/Lustrafel/AndroidNDKHelper",
         "getStaticMethodID class1 RecieveCppMessage (Ljava/lang/String;)V",
@@ -123,8 +125,9 @@ TEST_F(TransportTest, AMessageGoesToTheStaticMethodWithTheExactTextAndEveryRefer
         "deleteLocalRef class1",
     };
     EXPECT_EQ(jni_.calls, expected);
-    EXPECT_EQ(jni_.received, std::vector<std::string>{
-                                 R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})"});
+    EXPECT_EQ(jni_.received,
+              std::vector<std::string>{
+                  R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})"});
     EXPECT_TRUE(jni_.live.empty());
 }
 
@@ -138,7 +141,7 @@ TEST_F(TransportTest, AMissingClassOrMethodDropsTheMessageSilently) {
     jni_.hasMethod = false;
     NDKHelper::SendMessageWithParams("showAd", engine::Value());
     ASSERT_EQ(jni_.calls.size(), 3u);
-    EXPECT_EQ(jni_.calls[2], "deleteLocalRef class1");  // the class reference is still released
+    EXPECT_EQ(jni_.calls[2], "deleteLocalRef class1"); // the class reference is still released
     EXPECT_TRUE(jni_.received.empty());
     EXPECT_TRUE(jni_.live.empty());
     // The game side still records what it tried to send.
@@ -148,7 +151,8 @@ TEST_F(TransportTest, AMissingClassOrMethodDropsTheMessageSilently) {
 TEST_F(TransportTest, TheNativeEntryReadsTheJavaStringDispatchesAndReleasesIt) {
     std::vector<engine::Value> got;
     listenForClose([&](engine::Node*, const engine::Value& params) { got.push_back(params); });
-    JniLayer::StringRef text = jni_.javaString(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"a":"b"}})");
+    JniLayer::StringRef text =
+        jni_.javaString(R"({"calling_method_name":"onCloseReturn","calling_method_params":{"a":"b"}})");
     Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text);
     EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});
     EXPECT_EQ(session_.events("recv").size(), 1u);
@@ -175,7 +179,8 @@ TEST_F(TransportTest, AMessageFromAnotherThreadIsHandledWholeOnTheEngineThread) 
         calledOn.clear();
         session_.trace().clear();
 
-        std::thread platform([&] { Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text); });
+        std::thread platform(
+            [&] { Java_com_zentrova_Lustrafel_AndroidNDKHelper_CPPNativeCallHandler(&jni_, nullptr, text); });
         platform.join();
         // Only the text was read on the delivering thread; nothing was parsed there.
         EXPECT_EQ(jni_.calls, std::vector<std::string>{"readString jstring1"});

@@ -1,9 +1,9 @@
 // What guides the child through the wall, seen from the node tree while the
 // scene is played step by step: which tool button is marked as due, the hint
 // hand, the close-up and the room, the girl, and the wall at the end.
-#include "game/tasks/GamePlaySceneWall.h"
 #include "SceneSights.h"
 #include "TaskSceneTest.h"
+#include "game/tasks/GamePlaySceneWall.h"
 
 using namespace engine;
 
@@ -128,7 +128,8 @@ TEST_F(WallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"entered", [] {}},
         {"wall-repair tapped", [&] { tap("wallRepairButton"); }},
         {"close-up open", [&] { play.wait(1.1); }},
-        {"cement tapped", [&] {
+        {"cement tapped",
+         [&] {
              play.wait(0.5);
              tap("cementButton");
          }},
@@ -143,7 +144,8 @@ TEST_F(WallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"brush button tapped", [&] { tap("brushButton"); }},
         {"paint view open", [&] { play.wait(1.1); }},
         {"brush held", [&] { play.down(play.middle("brush")); }},
-        {"wall painted", [&] {
+        {"wall painted",
+         [&] {
              play.move(play.at("freshPaint"), 231);
              play.up(play.at("freshPaint"));
          }},
@@ -154,12 +156,14 @@ TEST_F(WallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"pump view open", [&] { play.wait(1.1); }},
         {"green pumped", [&] { tap("pump1"); }},
         {"red balloon due", [&] { play.wait(7.4); }},
-        {"red pumped", [&] {
+        {"red pumped",
+         [&] {
              play.wait(0.7);
              tap("pump1");
          }},
         {"pink balloon due", [&] { play.wait(7.4); }},
-        {"pink pumped", [&] {
+        {"pink pumped",
+         [&] {
              play.wait(0.7);
              tap("pump1");
          }},
@@ -167,16 +171,19 @@ TEST_F(WallSightsTest, WhatGuidesTheChildAtEachStep) {
         {"frame button tapped", [&] { tap("frameButton"); }},
         {"frame 1 waits", [&] { play.wait(1.6); }},
         {"frame 1 held", [&] { play.down(play.middle("frame1")); }},
-        {"frame 1 placed", [&] {
+        {"frame 1 placed",
+         [&] {
              play.move({600, 300});
              play.up({600, 300});
          }},
         {"frame 1 on the wall", [&] { play.wait(1.05); }},
-        {"frame 2 held", [&] {
+        {"frame 2 held",
+         [&] {
              play.wait(1.6);
              play.down(play.middle("frame2"));
          }},
-        {"frames 2 to 4 placed", [&] {
+        {"frames 2 to 4 placed",
+         [&] {
              play.move({600, 300});
              play.up({600, 300});
              for (const char* frame : {"frame3", "frame4"}) {

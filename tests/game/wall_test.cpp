@@ -1,9 +1,9 @@
 // The wall's own edge cases, played in-process on the shipped content pack.
+#include "TaskSceneTest.h"
 #include "engine/action/ActionTimeline.h"
 #include "engine/scene/ParticleSystemQuad.h"
 #include "game/tasks/GamePlaySceneWall.h"
 #include "game/tasks/Girl.h"
-#include "TaskSceneTest.h"
 
 using namespace engine;
 using W = GamePlaySceneWall;

@@ -31,7 +31,7 @@ std::string text(JNIEnv* env, jstring s) {
 } // namespace
 
 extern "C" JNIEXPORT jboolean JNICALL Java_lustrafel_jnitest_EngineHost_start(JNIEnv* env, jclass, jstring assets,
-                                                                             jstring scene) {
+                                                                              jstring scene) {
     HeadlessSession::Options options;
     options.assetsDir = text(env, assets);
     options.strictAssets = true;
@@ -62,12 +62,11 @@ extern "C" JNIEXPORT jboolean JNICALL Java_lustrafel_jnitest_EngineHost_requestB
 extern "C" JNIEXPORT jbyteArray JNICALL Java_lustrafel_jnitest_EngineHost_events(JNIEnv* env, jclass, jstring kind) {
     std::string joined;
     if (session())
-        for (const std::string& details : session()->events(text(env, kind))) joined += details + '\n';
+        for (const std::string& details : session()->events(text(env, kind)))
+            joined += details + '\n';
     jbyteArray out = env->NewByteArray(jsize(joined.size()));
     if (out) env->SetByteArrayRegion(out, 0, jsize(joined.size()), reinterpret_cast<const jbyte*>(joined.data()));
     return out;
 }
 
-extern "C" JNIEXPORT void JNICALL Java_lustrafel_jnitest_EngineHost_stop(JNIEnv*, jclass) {
-    session().reset();
-}
+extern "C" JNIEXPORT void JNICALL Java_lustrafel_jnitest_EngineHost_stop(JNIEnv*, jclass) { session().reset(); }

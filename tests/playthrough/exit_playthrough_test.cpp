@@ -29,9 +29,9 @@ TEST_P(ExitPlaythrough, BackOpensAndClosesThePanelAndYesEndsTheGame) {
     const std::string trace = writeTempFile(scene + "-exit.trace", "");
     const fs::path data = fs::path(trace).parent_path() / (scene + "-exit-data");
     fs::remove_all(data);
-    const auto run = runProgram({"--headless", "--start", scene, "--strict-assets", "--assets", assetsDir(),
-                                 "--data-dir", data.string(), "--script", testsDir() + "/playthrough/exit.script",
-                                 "--trace", trace});
+    const auto run =
+        runProgram({"--headless", "--start", scene, "--strict-assets", "--assets", assetsDir(), "--data-dir",
+                    data.string(), "--script", testsDir() + "/playthrough/exit.script", "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.output;
     const auto events = readTraceFile(trace);
     expectCleanRun(events);

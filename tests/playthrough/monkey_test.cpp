@@ -13,8 +13,8 @@ namespace {
 
 TEST(Monkey, RandomPlayEndsCleanlyAndVisitsTheScenes) {
     for (const char* seed : {"1", "2", "3"}) {
-        const auto run = runProgram({"--headless", "--strict-assets", "--assets", assetsDir(), "--monkey", "40",
-                                     "--seed", seed});
+        const auto run =
+            runProgram({"--headless", "--strict-assets", "--assets", assetsDir(), "--monkey", "40", "--seed", seed});
         EXPECT_EQ(run.status, 0) << "seed " << seed << ":\n" << run.output;
         const size_t at = run.output.find("monkey: seed");
         ASSERT_NE(at, std::string::npos) << run.output;
@@ -22,8 +22,9 @@ TEST(Monkey, RandomPlayEndsCleanlyAndVisitsTheScenes) {
         size_t actions = 0;
         double seconds = 0;
         unsigned s = 0;
-        ASSERT_EQ(std::sscanf(run.output.c_str() + at, "monkey: seed %u, %d sessions, %zu actions, %lf game seconds, %d scenes",
-                              &s, &sessions, &actions, &seconds, &scenes),
+        ASSERT_EQ(std::sscanf(run.output.c_str() + at,
+                              "monkey: seed %u, %d sessions, %zu actions, %lf game seconds, %d scenes", &s, &sessions,
+                              &actions, &seconds, &scenes),
                   5)
             << run.output;
         EXPECT_GE(sessions, 1);

@@ -31,12 +31,9 @@ struct Level {
 void PrintTo(const Level& level, std::ostream* os) { *os << level.label; }
 
 const Level kLevels[] = {
-    {"hall", 200, 130, SceneId::GamePlaySceneHall},
-    {"cakeTable", 360, 250, SceneId::GamePlaySceneTable},
-    {"wall", 520, 160, SceneId::GamePlaySceneWall},
-    {"diningTable", 660, 300, SceneId::GamePlaySceneTableClean},
-    {"garden", 800, 200, SceneId::GamePlaySceneGarden},
-    {"decoration", 640, 460, SceneId::GamePlaySceneDressUp},
+    {"hall", 200, 130, SceneId::GamePlaySceneHall},     {"cakeTable", 360, 250, SceneId::GamePlaySceneTable},
+    {"wall", 520, 160, SceneId::GamePlaySceneWall},     {"diningTable", 660, 300, SceneId::GamePlaySceneTableClean},
+    {"garden", 800, 200, SceneId::GamePlaySceneGarden}, {"decoration", 640, 460, SceneId::GamePlaySceneDressUp},
 };
 
 class OpeningPlaythrough : public ::testing::TestWithParam<Level> {};
@@ -79,7 +76,8 @@ TEST_P(OpeningPlaythrough, FromAPlainLaunchToTheLevel) {
             lines.push_back(e.time - menu);
     ASSERT_EQ(lines.size(), 4u);
     const double expected[] = {0, 3, 8, 13};
-    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(lines[i], expected[i], 0.04) << i;
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_NEAR(lines[i], expected[i], 0.04) << i;
 
     // The level selection shows the hint hand.
     const double selection = *firstEventTime(events, "scene", "GamePlaySceneSelection");
@@ -134,11 +132,13 @@ wait 1
         EXPECT_LT(*asked, menu);
     }
     size_t downloads = 0;
-    for (const TraceEvent& e : events) downloads += e.kind == "download" && e.time < menu;
+    for (const TraceEvent& e : events)
+        downloads += e.kind == "download" && e.time < menu;
     EXPECT_EQ(downloads, 3u);
     for (const char* ready : {"downloadExitImageComplete", "downloadAdImageComplete", "downloadThumbImageComplete"})
         EXPECT_TRUE(firstEventTime(events, "set", std::string(ready) + " true")) << ready;
-    for (const char* timing : {"useCase 3", "load 4", "show 2"}) EXPECT_TRUE(firstEventTime(events, "set", timing));
+    for (const char* timing : {"useCase 3", "load 4", "show 2"})
+        EXPECT_TRUE(firstEventTime(events, "set", timing));
 
     // On the main menu: the promotion panel slid in, the tile shows the thumbnail, the privacy button is there.
     auto dumped = [&](const std::string& name) {

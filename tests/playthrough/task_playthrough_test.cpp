@@ -24,7 +24,8 @@ struct Playthrough {
 };
 
 const Playthrough kPlaythroughs[] = {
-    {"GamePlaySceneHall", "hall.script",
+    {"GamePlaySceneHall",
+     "hall.script",
      {
          "sounds/hall-cleaning/speaking/start.mp3 loop=0",
          "sounds/hall-cleaning/join-pieces.mp3 loop=0",
@@ -53,8 +54,10 @@ const Playthrough kPlaythroughs[] = {
          "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
          "congratulation.mp3 loop=0",
      },
-     "sounds/comletion.mp3 loop=0", 4.0},
-    {"GamePlaySceneTable", "table.script",
+     "sounds/comletion.mp3 loop=0",
+     4.0},
+    {"GamePlaySceneTable",
+     "table.script",
      {
          "sounds/cake-dining-cleaning/speaking/start.mp3 loop=0",
          "sounds/hall-cleaning/speaking/pick-for-dustbin.mp3 loop=0",
@@ -95,8 +98,10 @@ const Playthrough kPlaythroughs[] = {
          "sounds/cake-dining-cleaning/speaking/at-last.mp3 loop=0",
          "congratulation.mp3 loop=0",
      },
-     "sounds/cake-dining-cleaning/needle.mp3 loop=1", 14.0},
-    {"GamePlaySceneWall", "wall.script",
+     "sounds/cake-dining-cleaning/needle.mp3 loop=1",
+     14.0},
+    {"GamePlaySceneWall",
+     "wall.script",
      {
          "sounds/dining-wall-cleaning/speaking/start.mp3 loop=0",
          "sounds/dining-wall-cleaning/speaking/cement-add.mp3 loop=0",
@@ -133,18 +138,26 @@ const Playthrough kPlaythroughs[] = {
          "congratulation.mp3 loop=0",
      },
      // Frame 4 lands 2 s after it is placed; the popup shows 9 s after the placing.
-     "sounds/completion.mp3 loop=0", 7.0},
-    {"GamePlaySceneGarden", "garden.script",
+     "sounds/completion.mp3 loop=0",
+     7.0},
+    {"GamePlaySceneGarden",
+     "garden.script",
      {
          "sounds/garden-cleaning/speaking/start.mp3 loop=0",
          "sounds/garden-cleaning/speaking/pick-things-from-floor-to-dustbin.mp3 loop=0",
          // Six tins land in the bin.
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
-         "sounds/completion.mp3 loop=0", "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
+         "sounds/hall-cleaning/put-in-dustbin.mp3 loop=0",
          "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
          // The mowing, then three waterings.
          "sounds/garden-cleaning/grass-machine.mp3 loop=1",
@@ -158,18 +171,23 @@ const Playthrough kPlaythroughs[] = {
          "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
          "sounds/garden-cleaning/speaking/at-last.mp3 loop=0",
          "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
-         "sounds/expressions/4.mp3 loop=0", "sounds/completion.mp3 loop=0",
+         "sounds/expressions/4.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
          "sounds/cake-dining-cleaning/dust-clean.mp3 loop=1",
-         "sounds/expressions/3.mp3 loop=0", "sounds/completion.mp3 loop=0",
+         "sounds/expressions/3.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
          "sounds/hall-cleaning/floor-paint.mp3 loop=1",
-         "sounds/expressions/4.mp3 loop=0", "sounds/completion.mp3 loop=0",
+         "sounds/expressions/4.mp3 loop=0",
+         "sounds/completion.mp3 loop=0",
          "sounds/hall-cleaning/floor-paint.mp3 loop=1",
          "sounds/completion.mp3 loop=0",
          "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
          "congratulation.mp3 loop=0",
      },
-     "sounds/completion.mp3 loop=0", 4.5},
-    {"GamePlaySceneTableClean", "dining.script",
+     "sounds/completion.mp3 loop=0",
+     4.5},
+    {"GamePlaySceneTableClean",
+     "dining.script",
      {
          "sounds/dinning-cleaning/speaking/start.mp3 loop=0",
          // The basket comes up; four plates land in it.
@@ -208,7 +226,8 @@ const Playthrough kPlaythroughs[] = {
          "sounds/when-ever-girl-come-randomly-apply3.mp3 loop=0",
          "congratulation.mp3 loop=0",
      },
-     "sounds/completion.mp3 loop=0", 5},
+     "sounds/completion.mp3 loop=0",
+     5},
     // Each further task scene adds its row here.
 };
 
@@ -240,6 +259,8 @@ TEST_P(TaskPlaythrough, FromTheFirstStepToThePopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, TaskPlaythrough, ::testing::ValuesIn(kPlaythroughs),
-                         [](const ::testing::TestParamInfo<Playthrough>& info) { return testNameFrom(info.param.startScene); });
+                         [](const ::testing::TestParamInfo<Playthrough>& info) {
+                             return testNameFrom(info.param.startScene);
+                         });
 
 } // namespace

@@ -62,15 +62,15 @@ std::string playAndTrace(const Recorded& r) {
     const fs::path trace = writeTempFile(std::string(r.name) + ".trace", "");
     const fs::path data = trace.parent_path() / (std::string(r.name) + "-data");
     fs::remove_all(data);
-    std::vector<std::string> args{"--headless", "--strict-assets", "--assets", assetsDir(), "--data-dir",
-                                  data.string(), "--trace", trace.string()};
+    std::vector<std::string> args{"--headless", "--strict-assets", "--assets", assetsDir(),
+                                  "--data-dir", data.string(),     "--trace",  trace.string()};
     if (r.startScene) args.insert(args.end(), {"--start", r.startScene});
     if (r.monkeySeed) {
         args.insert(args.end(), {"--monkey", "40", "--seed", r.monkeySeed});
     } else {
-        const std::string script = r.script ? testsDir() + "/playthrough/" + r.script
-                                            : writeTempFile("whole-game.script",
-                                                            wholeGameScript(testsDir() + "/playthrough"));
+        const std::string script =
+            r.script ? testsDir() + "/playthrough/" + r.script
+                     : writeTempFile("whole-game.script", wholeGameScript(testsDir() + "/playthrough"));
         args.insert(args.end(), {"--script", script});
     }
     const ProgramResult run = runProgram(args);

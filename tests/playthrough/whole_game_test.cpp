@@ -14,8 +14,7 @@
 #include <vector>
 
 TEST(WholeGamePlaythrough, FromAPlainLaunchThroughEveryScene) {
-    const std::string scriptFile =
-        writeTempFile("whole-game.script", wholeGameScript(testsDir() + "/playthrough"));
+    const std::string scriptFile = writeTempFile("whole-game.script", wholeGameScript(testsDir() + "/playthrough"));
     const std::string trace = writeTempFile("whole-game.trace", "");
     const auto run = runProgram(
         {"--headless", "--strict-assets", "--assets", assetsDir(), "--script", scriptFile, "--trace", trace});
@@ -25,10 +24,20 @@ TEST(WholeGamePlaythrough, FromAPlainLaunchThroughEveryScene) {
     std::vector<std::string> scenes;
     for (const TraceEvent& e : events)
         if (e.kind == "scene") scenes.push_back(e.details);
-    const std::vector<std::string> expected = {
-        "Policy", "Splash", "MainMenu", "GamePlaySceneSelection", "GamePlaySceneHall", "GamePlaySceneTable",
-        "GamePlaySceneWall", "GamePlaySceneTableClean", "GamePlaySceneGarden", "GamePlaySceneDressUp",
-        "GamePlaySceneSnapShot", "GamePlaySceneDressUp", "GamePlaySceneSnapShot", "MainMenu"};
+    const std::vector<std::string> expected = {"Policy",
+                                               "Splash",
+                                               "MainMenu",
+                                               "GamePlaySceneSelection",
+                                               "GamePlaySceneHall",
+                                               "GamePlaySceneTable",
+                                               "GamePlaySceneWall",
+                                               "GamePlaySceneTableClean",
+                                               "GamePlaySceneGarden",
+                                               "GamePlaySceneDressUp",
+                                               "GamePlaySceneSnapShot",
+                                               "GamePlaySceneDressUp",
+                                               "GamePlaySceneSnapShot",
+                                               "MainMenu"};
     EXPECT_EQ(scenes, expected);
 
     // Every task reached its popup.

@@ -1,7 +1,7 @@
 #include "FeedTest.h"
 
-#include "game/bridge/StoredSettings.h"
 #include "game/bridge/NDKHelper.h"
+#include "game/bridge/StoredSettings.h"
 #include "game/promo/Promotion.h"
 
 void FeedTest::TearDown() {

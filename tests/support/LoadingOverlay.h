@@ -4,8 +4,6 @@
 // seconds, and the overlay goes 0.2 s later.
 #include "game/bridge/StoredSettings.h"
 
-inline double loadingOverlayTime() {
-    return 1.0 + StoredSettings::find(StoredKey::load)->start.intValue + 0.2;
-}
+inline double loadingOverlayTime() { return 1.0 + StoredSettings::find(StoredKey::load)->start.intValue + 0.2; }
 // A wait that ends just after the overlay has gone.
 inline double pastLoadingOverlay() { return loadingOverlayTime() + 0.1; }

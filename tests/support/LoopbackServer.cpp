@@ -34,7 +34,8 @@ void LoopbackServer::stop() {
     }
     released_.notify_all();
     // Server::stop() does nothing before the listening loop has begun.
-    for (int i = 0; i < 5000 && !server_.is_running() && !finished_; ++i) std::this_thread::sleep_for(1ms);
+    for (int i = 0; i < 5000 && !server_.is_running() && !finished_; ++i)
+        std::this_thread::sleep_for(1ms);
     server_.stop();
     thread_.join();
 }

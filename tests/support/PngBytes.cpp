@@ -8,7 +8,8 @@
 namespace {
 
 void put32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char((v >> shift) & 0xff));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(char((v >> shift) & 0xff));
 }
 
 void chunk(std::string& out, const char* type, const std::string& data) {

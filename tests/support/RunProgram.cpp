@@ -22,7 +22,8 @@ ProgramResult runProgram(const std::vector<std::string>& args) {
         std::vector<std::string> all{lustrafelBinary()};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
+        for (auto& a : all)
+            argv.push_back(a.data());
         argv.push_back(nullptr);
         ::execv(argv[0], argv.data());
         ::_exit(127);
@@ -30,7 +31,8 @@ ProgramResult runProgram(const std::vector<std::string>& args) {
     ::close(fds[1]);
     std::array<char, 4096> buf;
     ssize_t n;
-    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0) r.output.append(buf.data(), size_t(n));
+    while ((n = ::read(fds[0], buf.data(), buf.size())) > 0)
+        r.output.append(buf.data(), size_t(n));
     ::close(fds[0]);
     int status = 0;
     ::waitpid(pid, &status, 0);

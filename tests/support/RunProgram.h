@@ -4,8 +4,8 @@
 #include <vector>
 
 struct ProgramResult {
-    int status = -1;        // exit status, or -1 when it did not exit normally
-    std::string output;     // standard output and standard error together
+    int status = -1;    // exit status, or -1 when it did not exit normally
+    std::string output; // standard output and standard error together
 };
 
 ProgramResult runProgram(const std::vector<std::string>& args);

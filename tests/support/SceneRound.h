@@ -5,8 +5,14 @@
 #include "game/base/SceneOrder.h"
 
 inline constexpr SceneId kSceneRound[] = {
-    SceneId::MainMenu,           SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,
-    SceneId::GamePlaySceneTable, SceneId::GamePlaySceneWall,      SceneId::GamePlaySceneTableClean,
-    SceneId::GamePlaySceneGarden, SceneId::GamePlaySceneDressUp,  SceneId::GamePlaySceneSnapShot,
+    SceneId::MainMenu,
+    SceneId::GamePlaySceneSelection,
+    SceneId::GamePlaySceneHall,
+    SceneId::GamePlaySceneTable,
+    SceneId::GamePlaySceneWall,
+    SceneId::GamePlaySceneTableClean,
+    SceneId::GamePlaySceneGarden,
+    SceneId::GamePlaySceneDressUp,
+    SceneId::GamePlaySceneSnapShot,
     SceneId::Policy,
 };

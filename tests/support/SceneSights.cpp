@@ -42,7 +42,8 @@ double ScenePlay::time() const { return session_.time(); }
 void ScenePlay::down(Vec2 p) { session_.touch(Phase::Down, scene_.convertToWorldSpace(p)); }
 
 void ScenePlay::move(Vec2 p, int times) {
-    for (int i = 0; i < times; ++i) session_.touch(Phase::Move, scene_.convertToWorldSpace(p));
+    for (int i = 0; i < times; ++i)
+        session_.touch(Phase::Move, scene_.convertToWorldSpace(p));
 }
 
 void ScenePlay::up(Vec2 p) { session_.touch(Phase::Up, scene_.convertToWorldSpace(p)); }
@@ -85,7 +86,8 @@ void ScenePlay::run(std::span<const Moment> moments, std::span<const SightRow> r
         if (row.sight.kind == Sight::Kind::TurnsAfter) rotations_[row.node];
     for (const SightRow& row : rows) {
         bool known = false;
-        for (const Moment& m : moments) known = known || std::string(m.name) == row.moment;
+        for (const Moment& m : moments)
+            known = known || std::string(m.name) == row.moment;
         if (!known) ADD_FAILURE() << where(row) << ": no such moment";
     }
     record();
@@ -102,7 +104,8 @@ void ScenePlay::run(std::span<const Moment> moments, std::span<const SightRow> r
         }
     }
     wait(tail);
-    for (const auto& [row, since] : turns) checkTurn(*row, since);
+    for (const auto& [row, since] : turns)
+        checkTurn(*row, since);
 }
 
 void ScenePlay::check(const SightRow& row) {
@@ -131,17 +134,27 @@ void ScenePlay::check(const SightRow& row) {
         EXPECT_NEAR(p.x, s.point.x, 0.5f) << "points from " << show(p);
         EXPECT_TRUE(p.y <= s.point.y + 0.5f && p.y >= s.point.y - 15.5f) << "points from " << show(p);
         break;
-    case K::Seen: EXPECT_TRUE(seen) << "is not seen"; break;
-    case K::Opacity: EXPECT_EQ(int(n->getOpacity()), int(s.value)); break;
+    case K::Seen:
+        EXPECT_TRUE(seen) << "is not seen";
+        break;
+    case K::Opacity:
+        EXPECT_EQ(int(n->getOpacity()), int(s.value));
+        break;
     case K::Texture: {
         auto* sprite = dynamic_cast<Sprite*>(n);
         ASSERT_NE(sprite, nullptr) << "is no picture";
         EXPECT_EQ(sprite->getFileName(), s.text);
         break;
     }
-    case K::Z: EXPECT_EQ(n->getLocalZOrder(), int(s.value)); break;
-    case K::Turning: EXPECT_TRUE(scene_.chain().isRingTurning(row.node)) << "stands still"; break;
-    case K::Still: EXPECT_FALSE(scene_.chain().isRingTurning(row.node)) << "turns"; break;
+    case K::Z:
+        EXPECT_EQ(n->getLocalZOrder(), int(s.value));
+        break;
+    case K::Turning:
+        EXPECT_TRUE(scene_.chain().isRingTurning(row.node)) << "stands still";
+        break;
+    case K::Still:
+        EXPECT_FALSE(scene_.chain().isRingTurning(row.node)) << "turns";
+        break;
     case K::Marked:
     case K::Unmarked: {
         const ActionTimeline* t = scene_.layout().timeline(row.node);
@@ -151,7 +164,8 @@ void ScenePlay::check(const SightRow& row) {
         break;
     }
     case K::Unseen:
-    case K::TurnsAfter: break;
+    case K::TurnsAfter:
+        break;
     }
 }
 

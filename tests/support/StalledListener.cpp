@@ -27,6 +27,7 @@ StalledListener::StalledListener() {
 }
 
 StalledListener::~StalledListener() {
-    for (int s : fillers_) ::close(s);
+    for (int s : fillers_)
+        ::close(s);
     if (listener_ >= 0) ::close(listener_);
 }

@@ -2,6 +2,7 @@
 // A task scene of the game played in-process on the shipped content pack,
 // started past its loading overlay, with the look-ups and counts that its
 // tests share.
+#include "LoadingOverlay.h"
 #include "engine/core/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -9,7 +10,6 @@
 #include "game/bridge/StoredSettings.h"
 #include "game/tasks/TaskScene.h"
 #include "runner/HeadlessSession.h"
-#include "LoadingOverlay.h"
 
 #include <gtest/gtest.h>
 
@@ -28,8 +28,7 @@ inline float peakScale(HeadlessSession& session, engine::Node* node, double seco
     return peak;
 }
 
-template <class SceneT>
-class TaskSceneTest : public ::testing::Test {
+template <class SceneT> class TaskSceneTest : public ::testing::Test {
 protected:
     using Phase = HeadlessSession::Phase;
 
@@ -63,7 +62,8 @@ protected:
     }
     // Jumps straight to a step, as if the chain had got there.
     void only(int step) {
-        for (int i = 0; i < chain().stepCount(); ++i) chain().setReady(i, i == step);
+        for (int i = 0; i < chain().stepCount(); ++i)
+            chain().setReady(i, i == step);
     }
     std::vector<int> readySteps() {
         std::vector<int> out;
@@ -72,7 +72,8 @@ protected:
         return out;
     }
     void moves(engine::Vec2 p, int n) {
-        for (int i = 0; i < n; ++i) session->touch(Phase::Move, p);
+        for (int i = 0; i < n; ++i)
+            session->touch(Phase::Move, p);
     }
     float peakScale(const char* key, double seconds) { return ::peakScale(*session, node(key), seconds); }
 

@@ -1,8 +1,8 @@
 #include "TouchCounter.h"
 
+#include "engine/core/Director.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
-#include "engine/core/Director.h"
 #include "engine/scene/Node.h"
 
 void addBeganTouchCounter(engine::Node* parent, int& count, BeganTouch answer) {

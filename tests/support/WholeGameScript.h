@@ -30,7 +30,8 @@ inline std::string wholeGameScript(const std::string& playthroughDir) {
                          {"GamePlaySceneTableClean", "dining.script"},
                          {"GamePlaySceneGarden", "garden.script"}};
     std::string script = part("opening.script") + "tap 200 130\n"; // the first level button
-    for (const Leg& leg : tasks) script += reach(leg.scene) + part(leg.script) + popupNext;
+    for (const Leg& leg : tasks)
+        script += reach(leg.scene) + part(leg.script) + popupNext;
     script += reach("GamePlaySceneDressUp") + part("decoration.script");
     return script;
 }

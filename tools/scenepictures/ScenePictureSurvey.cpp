@@ -79,7 +79,8 @@ std::string ScenePictureSurvey::tableSource(const std::vector<std::vector<std::s
         << rows.size() << "> kPictures{{\n";
     for (size_t i = 0; i < rows.size(); ++i) {
         out << "    // " << SceneOrder::className(SceneId(i)) << "\n    {";
-        for (const std::string& name : rows[i]) out << "\n        \"" << name << "\",";
+        for (const std::string& name : rows[i])
+            out << "\n        \"" << name << "\",";
         out << (rows[i].empty() ? "},\n" : "\n    },\n");
     }
     out << "}};\n} // namespace\n\n"

@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<std::vector<std::string>> rows;
-    for (int i = 0; i < ScenePictureSurvey::kSceneCount; ++i) rows.push_back(ScenePictureSurvey::loadedBy(SceneId(i)));
+    for (int i = 0; i < ScenePictureSurvey::kSceneCount; ++i)
+        rows.push_back(ScenePictureSurvey::loadedBy(SceneId(i)));
     const std::string text = ScenePictureSurvey::tableSource(rows);
     std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
     out << text;

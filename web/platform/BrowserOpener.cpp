@@ -6,11 +6,14 @@
 
 #include <spawn.h>
 
+// The JavaScript inside is no C++ for the formatter.
+// clang-format off
 EM_JS(void, lustrafel_open_link, (const char* url), {
     const address = UTF8ToString(url);
     if (Module.lustrafelOpenLink) Module.lustrafelOpenLink(address);
     else console.log("link not opened (no page gate): " + address);
 });
+// clang-format on
 
 extern "C" int posix_spawnp(pid_t* pid, const char*, const posix_spawn_file_actions_t*, const posix_spawnattr_t*,
                             char* const argv[], char* const[]) {

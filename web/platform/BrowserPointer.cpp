@@ -29,9 +29,9 @@ void deliver(Phase phase, int id, float x, float y) {
     emscripten_get_canvas_element_size("#canvas", &cw, &ch);
     const engine::Size canvas{float(cw), float(ch)};
     const engine::Size frame = view->getFrameSize();
-    const engine::Rect surface = frame == canvas ? engine::Rect(0, 0, canvas.width, canvas.height)
-                                                 : engine::SdlWindowPlatform::surfaceFor(
-                                                       canvas, view->getDesignResolutionSize(), false);
+    const engine::Rect surface =
+        frame == canvas ? engine::Rect(0, 0, canvas.width, canvas.height)
+                        : engine::SdlWindowPlatform::surfaceFor(canvas, view->getDesignResolutionSize(), false);
     const float sx = x - surface.origin.x, sy = y - surface.origin.y;
     if (phase == Phase::Began) {
         offSurface.erase(id);

@@ -71,7 +71,8 @@ void HeadlessRenderer::drawFrame(const RenderQueue&) {
     RenderQueue game;
     Director::getInstance()->collectFrame(game, false);
     const bool drawn = render(game);
-    for (const ScreenCaptureRequest& r : due) completeCapture(r, drawn && renderer_->savePng(r.fullPath));
+    for (const ScreenCaptureRequest& r : due)
+        completeCapture(r, drawn && renderer_->savePng(r.fullPath));
 }
 
 bool HeadlessRenderer::captureNow(const std::string& fullPath) {

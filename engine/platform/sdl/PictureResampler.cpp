@@ -80,11 +80,13 @@ ArgbImage PictureResampler::scale(const uint32_t* src, int pitch, int x, int y, 
     std::vector<Premultiplied> line(w);
     for (int j = 0; j < h; ++j) {
         const uint32_t* row = src + size_t(y + j) * pitch + x;
-        for (int i = 0; i < w; ++i) line[i] = premultiply(row[i]);
+        for (int i = 0; i < w; ++i)
+            line[i] = premultiply(row[i]);
         Premultiplied* dst = rows.data() + size_t(j) * width;
         for (int i = 0; i < width; ++i) {
             Premultiplied sum;
-            for (int k = across.first[i], e = k + across.count[i]; k < e; ++k) accumulate(sum, line[across.index[k]], across.weight[k]);
+            for (int k = across.first[i], e = k + across.count[i]; k < e; ++k)
+                accumulate(sum, line[across.index[k]], across.weight[k]);
             dst[i] = sum;
         }
     }
@@ -97,10 +99,12 @@ ArgbImage PictureResampler::scale(const uint32_t* src, int pitch, int x, int y, 
         for (int k = down.first[j], e = k + down.count[j]; k < e; ++k) {
             const Premultiplied* row = rows.data() + size_t(down.index[k]) * width;
             const float wk = down.weight[k];
-            for (int i = 0; i < width; ++i) accumulate(sums[i], row[i], wk);
+            for (int i = 0; i < width; ++i)
+                accumulate(sums[i], row[i], wk);
         }
         uint32_t* dst = out.pixels.data() + size_t(j) * width;
-        for (int i = 0; i < width; ++i) dst[i] = straight(sums[i]);
+        for (int i = 0; i < width; ++i)
+            dst[i] = straight(sums[i]);
     }
     return out;
 }
@@ -114,7 +118,8 @@ ArgbImage PictureResampler::turn(const ArgbImage& image, double degrees) {
     out.height = int(std::ceil(std::fabs(w * s) + std::fabs(h * c) - 1e-6)) + 2;
     out.pixels.assign(size_t(out.width) * out.height, 0);
     std::vector<Premultiplied> source(size_t(w) * h);
-    for (size_t i = 0; i < source.size(); ++i) source[i] = premultiply(image.pixels[i]);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = premultiply(image.pixels[i]);
     auto at = [&](int i, int j) -> Premultiplied {
         if (i < 0 || j < 0 || i >= w || j >= h) return {};
         return source[size_t(j) * w + i];

@@ -28,9 +28,12 @@ constexpr float kAngleEpsilon = 1e-4f;
 
 SDL_BlendMode sdlBlend(BlendMode mode) {
     switch (mode) {
-    case BlendMode::Additive: return SDL_BLENDMODE_ADD;
-    case BlendMode::None: return SDL_BLENDMODE_NONE;
-    case BlendMode::Alpha: break;
+    case BlendMode::Additive:
+        return SDL_BLENDMODE_ADD;
+    case BlendMode::None:
+        return SDL_BLENDMODE_NONE;
+    case BlendMode::Alpha:
+        break;
     }
     return SDL_BLENDMODE_BLEND;
 }
@@ -116,7 +119,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), uploads_
     SDL_RendererInfo info;
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) {
         bool argb = false;
-        for (Uint32 i = 0; i < info.num_texture_formats; ++i) argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            argb = argb || info.texture_formats[i] == SDL_PIXELFORMAT_ARGB8888;
         if (!argb) textureFormat_ = info.texture_formats[0];
     }
     // GPU renderers stretch and turn at no extra cost; only the software one stages.
@@ -139,7 +143,8 @@ Size SdlRenderer::outputSize() const {
 void SdlRenderer::setFullResolution(bool on) {
     fullResolution_ = on;
     SDL_RendererInfo info;
-    const bool software = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    const bool software =
+        renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // The copies are made from the uploaded pixels, read back from the software
     // renderer's own surface (streaming textures there are that surface).
     caching_ = on && software && textureFormat_ == SDL_PIXELFORMAT_ARGB8888;
@@ -148,10 +153,12 @@ void SdlRenderer::setFullResolution(bool on) {
 void SdlRenderer::dropTextures() {
     std::vector<Texture2D*> owned;
     owned.reserve(uploads_->textures.size());
-    for (auto& [texture, entry] : uploads_->textures) owned.push_back(texture);
+    for (auto& [texture, entry] : uploads_->textures)
+        owned.push_back(texture);
     // Each drop runs the release below, which destroys the SDL texture and
     // forgets the entry.
-    for (Texture2D* t : owned) t->dropBackendHandle();
+    for (Texture2D* t : owned)
+        t->dropBackendHandle();
     uploads_->textures.clear();
 }
 
@@ -166,8 +173,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
 
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     if (w <= 0 || h <= 0) return nullptr;
-    SDL_Texture* sdl =
-        SDL_CreateTexture(renderer_, textureFormat_, caching_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* sdl = SDL_CreateTexture(renderer_, textureFormat_,
+                                         caching_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w, h);
     if (!sdl) {
         log("cannot upload a %dx%d texture %s: %s", w, h, texture->getPath().c_str(), SDL_GetError());
         return nullptr;
@@ -178,7 +185,8 @@ SDL_Texture* SdlRenderer::textureFor(Texture2D* texture, bool& opaque) {
         status = SDL_UpdateTexture(sdl, nullptr, rgba.data(), w * 4);
     } else {
         std::vector<uint8_t> converted(rgba.size());
-        status = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, textureFormat_, converted.data(), w * 4);
+        status = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4, textureFormat_, converted.data(),
+                                   w * 4);
         if (status == 0) status = SDL_UpdateTexture(sdl, nullptr, converted.data(), w * 4);
     }
     if (status != 0) {
@@ -243,7 +251,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
     buildSeconds_ = 0;
     const Size out = outputSize();
     const bool whole = roundi(surface.origin.x) == 0 && roundi(surface.origin.y) == 0 &&
-                       roundi(surface.size.width) == roundi(out.width) && roundi(surface.size.height) == roundi(out.height);
+                       roundi(surface.size.width) == roundi(out.width) &&
+                       roundi(surface.size.height) == roundi(out.height);
     if (!fullResolution_) {
         // Stretched to the whole target; a software target is drawn at the
         // design size and stretched once.
@@ -258,7 +267,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
         stats_.cleared = true;
-        for (const Quad& q : queue.quads()) drawQuad(q, m);
+        for (const Quad& q : queue.quads())
+            drawQuad(q, m);
 
         if (stage) {
             // One stretched copy covers the whole target.
@@ -277,7 +287,8 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
     // hidden by it: the frame starts there, with no clear.
     const std::vector<Quad>& quads = queue.quads();
     size_t first = quads.size();
-    while (first > 0 && !coversSurface(quads[first - 1], m)) --first;
+    while (first > 0 && !coversSurface(quads[first - 1], m))
+        --first;
     const bool covered = first > 0;
     first = covered ? first - 1 : 0;
 
@@ -290,19 +301,24 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
         // The border only; the software renderer keeps the rest.
         const int right = area.x + area.w, bottom = area.y + area.h;
         const int tw = roundi(out.width), th = roundi(out.height);
-        const SDL_Rect bands[4] = {{0, 0, tw, area.y}, {0, bottom, tw, th - bottom}, {0, area.y, area.x, area.h},
+        const SDL_Rect bands[4] = {{0, 0, tw, area.y},
+                                   {0, bottom, tw, th - bottom},
+                                   {0, area.y, area.x, area.h},
                                    {right, area.y, tw - right, area.h}};
         for (const SDL_Rect& b : bands)
             if (b.w > 0 && b.h > 0) SDL_RenderFillRect(renderer_, &b);
     }
     if (!covered) {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        if (whole) SDL_RenderClear(renderer_);
-        else SDL_RenderFillRect(renderer_, &area);
+        if (whole)
+            SDL_RenderClear(renderer_);
+        else
+            SDL_RenderFillRect(renderer_, &area);
         stats_.cleared = true;
     }
     if (!whole) SDL_RenderSetClipRect(renderer_, &area);
-    for (size_t i = first; i < quads.size(); ++i) drawQuad(quads[i], m);
+    for (size_t i = first; i < quads.size(); ++i)
+        drawQuad(quads[i], m);
     if (!whole) SDL_RenderSetClipRect(renderer_, nullptr);
     if (caching_ && frame_ % kSweepFrames == 0) forgetUnusedCopies();
 }
@@ -367,8 +383,7 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
         found = &copies.back();
     }
     found->lastFrame = frame_;
-    if (!askedBefore || buildSeconds_ >= copyBudget_ || uploads_->derivedBytes >= kCopyBytesLimit)
-        return nullptr;
+    if (!askedBefore || buildSeconds_ >= copyBudget_ || uploads_->derivedBytes >= kCopyBytesLimit) return nullptr;
 
     // A copy that would not fit in what is left of the frame's time waits
     // for a frame with time to spare (the first copy of a frame always goes).
@@ -396,13 +411,15 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
             SDL_Rect src = s;
             if (!from || !to || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) image = ArgbImage{};
         } else {
-            image = PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h, key.width,
-                                            key.height, key.flip & SDL_FLIP_HORIZONTAL, key.flip & SDL_FLIP_VERTICAL);
+            image =
+                PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h, key.width,
+                                        key.height, key.flip & SDL_FLIP_HORIZONTAL, key.flip & SDL_FLIP_VERTICAL);
         }
         SDL_UnlockTexture(source);
         if (key.centiDegrees != 0) image = PictureResampler::turn(image, key.centiDegrees / 100.0);
         if (!image.pixels.empty()) {
-            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
+                                     image.height);
             if (made && SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4) != 0) {
                 SDL_DestroyTexture(made);
                 made = nullptr;
@@ -526,10 +543,8 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
             SDL_SetRenderDrawBlendMode(renderer_, blend);
         }
         const SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
-        const SDL_Vertex v[4] = {{corners[0], c, {u0, v0}},
-                                 {corners[1], c, {u1, v0}},
-                                 {corners[2], c, {u0, v1}},
-                                 {corners[3], c, {u1, v1}}};
+        const SDL_Vertex v[4] = {
+            {corners[0], c, {u0, v0}}, {corners[1], c, {u1, v0}}, {corners[2], c, {u0, v1}}, {corners[3], c, {u1, v1}}};
         static constexpr int indices[6] = {0, 1, 2, 1, 3, 2};
         SDL_RenderGeometry(renderer_, tex, v, 4, indices, 6);
         ++stats_.triangleQuads;
@@ -599,7 +614,8 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
 
     if (axisAligned) {
         // Whole pixels: edges rounded separately so that neighbours meet.
-        const SDL_Rect dst{int(std::lround(minX)), int(std::lround(minY)), int(std::lround(maxX)) - int(std::lround(minX)),
+        const SDL_Rect dst{int(std::lround(minX)), int(std::lround(minY)),
+                           int(std::lround(maxX)) - int(std::lround(minX)),
                            int(std::lround(maxY)) - int(std::lround(minY))};
         if (dst.w <= 0 || dst.h <= 0) {
             ++stats_.skipped;
@@ -625,7 +641,8 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
     if (!tex) {
         // A turned plain rectangle: its corners as two untextured triangles.
         const SDL_Color c{q.color.r, q.color.g, q.color.b, q.color.a};
-        const SDL_Vertex v[4] = {{corners[0], c, {0, 0}}, {corners[1], c, {0, 0}}, {corners[2], c, {0, 0}}, {corners[3], c, {0, 0}}};
+        const SDL_Vertex v[4] = {
+            {corners[0], c, {0, 0}}, {corners[1], c, {0, 0}}, {corners[2], c, {0, 0}}, {corners[3], c, {0, 0}}};
         static constexpr int indices[6] = {0, 1, 2, 1, 3, 2};
         SDL_RenderGeometry(renderer_, nullptr, v, 4, indices, 6);
         ++stats_.fills;
@@ -643,7 +660,8 @@ bool SdlRenderer::savePng(const std::string& path) const {
                                 : SDL_Rect{roundi(captureArea_.origin.x), roundi(captureArea_.origin.y),
                                            roundi(captureArea_.size.width), roundi(captureArea_.size.height)};
     const int w = area.w, h = area.h;
-    std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    std::unique_ptr<SDL_Surface, SurfaceDeleter> shot(
+        SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
     if (!shot) {
         logError("cannot capture the screen: %s", SDL_GetError());
         return false;
@@ -655,7 +673,8 @@ bool SdlRenderer::savePng(const std::string& path) const {
     // A screen has no transparency, whatever a back buffer keeps in alpha.
     auto* rows = static_cast<uint8_t*>(shot->pixels);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) rows[size_t(y) * shot->pitch + size_t(x) * 4 + 3] = 255;
+        for (int x = 0; x < w; ++x)
+            rows[size_t(y) * shot->pitch + size_t(x) * 4 + 3] = 255;
 
     // Encoded at a fast level in memory, then written whole through a new
     // temporary file (never through a link planted under its name).

@@ -108,11 +108,11 @@ private:
     SDL_Texture* stage_ = nullptr; // the frame at the design size
     int stageW_ = 0, stageH_ = 0;
     bool fullResolution_ = false;
-    bool caching_ = false;         // full resolution in the software renderer: copies are made
+    bool caching_ = false; // full resolution in the software renderer: copies are made
     Color4B border_{0, 0, 0, 255};
-    Rect captureArea_;             // empty: the whole target
+    Rect captureArea_; // empty: the whole target
     unsigned frame_ = 0;
-    double buildSeconds_ = 0;      // spent making copies in this frame
+    double buildSeconds_ = 0; // spent making copies in this frame
     double copyBudget_ = kDefaultCopyBudget;
     double linearSecondsPerPixel_ = 0, resampledSecondsPerPixel_ = 0; // what making a copy has cost
     std::shared_ptr<Uploads> uploads_;

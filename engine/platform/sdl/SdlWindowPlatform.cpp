@@ -3,11 +3,11 @@
 #include "engine/audio/AudioPlayer.h"
 #include "engine/audio/SdlAudioPlayer.h"
 #include "engine/base/Log.h"
-#include "engine/input/EventDispatcher.h"
-#include "engine/core/Application.h"
 #include "engine/content/TextureCache.h"
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/input/EventDispatcher.h"
 #include "engine/platform/sdl/SdlWindowRenderer.h"
 #include "engine/scene/RenderQueue.h"
 
@@ -16,9 +16,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <cmath>
 #include <string>
+#include <thread>
 
 namespace engine {
 
@@ -100,7 +100,8 @@ bool SdlWindowPlatform::open() {
 
     Director* d = Director::getInstance();
     if (!d->getOpenGLView())
-        d->setOpenGLView(std::make_unique<GLView>(options_.viewName, Size(float(options_.width), float(options_.height))));
+        d->setOpenGLView(
+            std::make_unique<GLView>(options_.viewName, Size(float(options_.width), float(options_.height))));
     updateFrameSize();
     d->setRenderer(renderer_.get());
     // Frames are drawn here: pictures of the scenes that may come next are decoded ahead.
@@ -143,7 +144,8 @@ int SdlWindowPlatform::loop() {
         SDL_Event event;
         // In the background nothing runs but the event queue.
         if (!d->isAnimating() && SDL_WaitEventTimeout(&event, 100)) handle(event);
-        while (running_ && SDL_PollEvent(&event)) handle(event);
+        while (running_ && SDL_PollEvent(&event))
+            handle(event);
         if (!running_ || d->isEnded()) break;
         const double now = seconds();
         if (options_.quitAfterSeconds > 0 && now - start >= options_.quitAfterSeconds) break;
@@ -163,7 +165,8 @@ int SdlWindowPlatform::loop() {
         if (now < deadline - lead) {
             // Short naps: the events are taken (and stamped) close to when
             // they happened, which the finger's move rate is counted by.
-            std::this_thread::sleep_for(std::chrono::duration<double>(std::min({interval, deadline - lead - now, kLongestNap})));
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(std::min({interval, deadline - lead - now, kLongestNap})));
             continue;
         }
         // The frame sees the finger where it is, when its turn has come.
@@ -184,18 +187,27 @@ int SdlWindowPlatform::loop() {
 
 void SdlWindowPlatform::handle(const SDL_Event& e) {
     switch (e.type) {
-    case SDL_QUIT: running_ = false; break;
+    case SDL_QUIT:
+        running_ = false;
+        break;
     case SDL_WINDOWEVENT:
         switch (e.window.event) {
-        case SDL_WINDOWEVENT_SIZE_CHANGED: updateFrameSize(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            updateFrameSize();
+            break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-        case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            enterBackground();
+            break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
-        case SDL_WINDOWEVENT_RESTORED: enterForeground(); break;
+        case SDL_WINDOWEVENT_RESTORED:
+            enterForeground();
+            break;
         case SDL_WINDOWEVENT_EXPOSED:
             if (!Director::getInstance()->isAnimating()) redraw();
             break;
-        default: break;
+        default:
+            break;
         }
         break;
     case SDL_RENDER_DEVICE_RESET:
@@ -223,8 +235,11 @@ void SdlWindowPlatform::handle(const SDL_Event& e) {
     case SDL_KEYDOWN:
         if (!e.key.repeat) key(e.key.keysym.sym, true);
         break;
-    case SDL_KEYUP: key(e.key.keysym.sym, false); break;
-    default: break;
+    case SDL_KEYUP:
+        key(e.key.keysym.sym, false);
+        break;
+    default:
+        break;
     }
 }
 
@@ -270,15 +285,28 @@ void SdlWindowPlatform::key(int sdlKey, bool pressed) {
     const char* name = "";
     switch (sdlKey) {
     case SDLK_ESCAPE:
-    case SDLK_AC_BACK: code = Code::KEY_BACK; name = "back"; break;
-    case SDLK_BACKSPACE: code = Code::KEY_BACKSPACE; name = "backspace"; break;
+    case SDLK_AC_BACK:
+        code = Code::KEY_BACK;
+        name = "back";
+        break;
+    case SDLK_BACKSPACE:
+        code = Code::KEY_BACKSPACE;
+        name = "backspace";
+        break;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: code = Code::KEY_ENTER; name = "enter"; break;
-    case SDLK_SPACE: code = Code::KEY_SPACE; name = "space"; break;
+    case SDLK_KP_ENTER:
+        code = Code::KEY_ENTER;
+        name = "enter";
+        break;
+    case SDLK_SPACE:
+        code = Code::KEY_SPACE;
+        name = "space";
+        break;
     case SDLK_F11:
         if (pressed) toggleFullscreen();
         return;
-    default: return;
+    default:
+        return;
     }
     WindowInput input;
     input.kind = WindowInput::Kind::Key;

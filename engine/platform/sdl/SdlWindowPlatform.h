@@ -32,9 +32,9 @@ class SdlWindowRenderer;
 struct WindowInput {
     enum class Kind { Touch, Key, Background, Foreground };
     Kind kind = Kind::Touch;
-    int phase = 0;      // touches: a GLView::TouchPhase
-    Vec2 design;        // touches: where, in design units
-    std::string key;    // keys: "back", "backspace", "enter" or "space"
+    int phase = 0;   // touches: a GLView::TouchPhase
+    Vec2 design;     // touches: where, in design units
+    std::string key; // keys: "back", "backspace", "enter" or "space"
     bool pressed = false;
 };
 
@@ -42,17 +42,17 @@ struct WindowOptions {
     int width = 0; // the window's size in pixels, which the game chooses
     int height = 0;
     bool fullscreen = false;
-    bool stretch = false;        // the design area fills the whole window, whatever its shape
+    bool stretch = false; // the design area fills the whole window, whatever its shape
     WindowRendererKind renderer = WindowRendererKind::Automatic;
-    double quitAfterSeconds = 0; // ends the run by itself after this long (0: never)
-    unsigned maxFrames = 0;      // ... or after this many frames (0: no limit)
-    bool audio = true;           // false: the silent player stays installed
-    std::string title;           // the window's title
-    std::string viewName;        // the name of the view made for the window
-    std::string iconFile;        // a PNG for the window's icon ("" none)
-    std::function<void()> beforeLaunch;                  // called once the window is up, before the game starts
-    std::function<void()> beforeFrame;                   // called before each frame runs
-    std::function<void(const WindowInput&)> onInput;     // called before the game gets the input
+    double quitAfterSeconds = 0;                     // ends the run by itself after this long (0: never)
+    unsigned maxFrames = 0;                          // ... or after this many frames (0: no limit)
+    bool audio = true;                               // false: the silent player stays installed
+    std::string title;                               // the window's title
+    std::string viewName;                            // the name of the view made for the window
+    std::string iconFile;                            // a PNG for the window's icon ("" none)
+    std::function<void()> beforeLaunch;              // called once the window is up, before the game starts
+    std::function<void()> beforeFrame;               // called before each frame runs
+    std::function<void(const WindowInput&)> onInput; // called before the game gets the input
     // Called after each frame with when it was shown (SDL's performance counter, in seconds).
     std::function<void(double shownAt)> afterFrame;
 };

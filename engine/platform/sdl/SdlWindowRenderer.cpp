@@ -44,7 +44,8 @@ void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
         RenderQueue game;
         Director::getInstance()->collectFrame(game, false);
         renderer_.drawFrame(game, design, surface_);
-        for (const ScreenCaptureRequest& r : due) completeCapture(r, renderer_.savePng(r.fullPath));
+        for (const ScreenCaptureRequest& r : due)
+            completeCapture(r, renderer_.savePng(r.fullPath));
     }
     renderer_.drawFrame(queue, design, surface_);
     const double wait = presentAt_ - double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());

@@ -45,10 +45,14 @@ SDL_Renderer* createDirectSoftware(SDL_Window* window) {
 } // namespace
 
 bool parseWindowRendererKind(const std::string& name, WindowRendererKind& kind) {
-    if (name == "auto") kind = WindowRendererKind::Automatic;
-    else if (name == "opengl") kind = WindowRendererKind::OpenGL;
-    else if (name == "software") kind = WindowRendererKind::Software;
-    else return false;
+    if (name == "auto")
+        kind = WindowRendererKind::Automatic;
+    else if (name == "opengl")
+        kind = WindowRendererKind::OpenGL;
+    else if (name == "software")
+        kind = WindowRendererKind::Software;
+    else
+        return false;
     return true;
 }
 
@@ -114,8 +118,10 @@ std::string probeGlRenderer() {
 }
 
 WindowRendererKind decideWindowRenderer(WindowRendererKind kind, std::string& why) {
-    if (const char* forced = std::getenv("LUSTRAFEL_RENDERER"); forced && *forced && kind == WindowRendererKind::Automatic) {
-        if (!parseWindowRendererKind(forced, kind)) log("LUSTRAFEL_RENDERER=%s is not auto, opengl or software", forced);
+    if (const char* forced = std::getenv("LUSTRAFEL_RENDERER");
+        forced && *forced && kind == WindowRendererKind::Automatic) {
+        if (!parseWindowRendererKind(forced, kind))
+            log("LUSTRAFEL_RENDERER=%s is not auto, opengl or software", forced);
     }
     if (kind == WindowRendererKind::Software) {
         why = "software, as asked";
@@ -141,9 +147,15 @@ WindowRendererKind decideWindowRenderer(WindowRendererKind kind, std::string& wh
 SDL_Renderer* createWindowRenderer(SDL_Window* window, WindowRendererKind kind) {
     SDL_Renderer* renderer = nullptr;
     switch (kind) {
-    case WindowRendererKind::Software: renderer = createDirectSoftware(window); break;
-    case WindowRendererKind::OpenGL: renderer = SDL_CreateRenderer(window, driverIndex("opengl"), SDL_RENDERER_ACCELERATED); break;
-    case WindowRendererKind::Automatic: renderer = SDL_CreateRenderer(window, -1, 0); break;
+    case WindowRendererKind::Software:
+        renderer = createDirectSoftware(window);
+        break;
+    case WindowRendererKind::OpenGL:
+        renderer = SDL_CreateRenderer(window, driverIndex("opengl"), SDL_RENDERER_ACCELERATED);
+        break;
+    case WindowRendererKind::Automatic:
+        renderer = SDL_CreateRenderer(window, -1, 0);
+        break;
     }
     if (!renderer && kind != WindowRendererKind::Software) {
         log("cannot make the window's renderer: %s; trying the software one", SDL_GetError());
