@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
   libjansson-dev libcurl4-openssl-dev libtinyxml2-dev libdeflate-dev libpng-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libstb-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
   xvfb xauth xdotool
   fonts-dejavu-core
   default-jdk-headless

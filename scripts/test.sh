@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Builds everything and runs the whole test suite: the default build, the
-# sanitizer build, a minute of random play under the sanitizers, the fuzz
-# targets for a short fixed time, a windowed smoke run under Xvfb, and the
-# browser build's test (it installs Emscripten and Chromium and builds the
+# Checks the sources' formatting, builds everything and runs the whole test
+# suite: the default build, the sanitizer build, a minute of random play
+# under the sanitizers, the fuzz targets for a short fixed time, a windowed
+# smoke run under Xvfb, and the browser build's test (it installs Emscripten and Chromium and builds the
 # libraries from their Debian sources the first time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
+scripts/check-format.sh
 jobs=$(nproc)
 
 cmake --preset default
