@@ -22,9 +22,7 @@ public:
     virtual Action* clone() const = 0;
     virtual Action* reverse() const;
 
-    Node* getTarget() const { return target_; }
     Node* getOriginalTarget() const { return originalTarget_; }
-    void setTarget(Node* t) { target_ = t; }
     int getTag() const { return tag_; }
     void setTag(int t) { tag_ = t; }
 

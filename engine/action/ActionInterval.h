@@ -10,7 +10,6 @@ public:
     void startWithTarget(Node* target) override;
     void step(float dt) override;
     bool isDone() const override;
-    double getElapsed() const { return elapsed_; }
 
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }

@@ -33,18 +33,14 @@ public:
     void resume();
     bool isPlaying() const { return playing_; }
     int getCurrentFrame() const;
-    int getStartFrame() const { return start_; }
-    int getEndFrame() const { return end_; }
     int getDuration() const { return data_->duration; }
     bool isLooping() const { return loop_; }
 
     // Multiplies the speed of play; 1 is the file's frame rate.
     void setTimeSpeed(float speed);
-    float getTimeSpeed() const { return speed_; }
 
     // Called each time a play that does not loop reaches its last frame.
     void setLastFrameCallFunc(std::function<void()> fn) { lastFrameCall_ = std::move(fn); }
-    void clearLastFrameCallFunc() { lastFrameCall_ = nullptr; }
 
     bool IsAnimationInfoExists(const std::string& name) const;
     // The named range; an empty info (no name, frames 0 to 0) when unknown.

@@ -17,7 +17,6 @@ class Animate : public ActionInterval {
 public:
     // A null animation gives an action of no length that shows nothing.
     static Animate* create(Animation* animation);
-    Animation* getAnimation() const { return animation_.get(); }
 
     void startWithTarget(Node* target) override;
     void update(float t) override;

@@ -11,7 +11,6 @@ public:
     // Null when the action is null.
     static EaseElasticInOut* create(ActionInterval* action, float period = 0.3f);
 
-    float getPeriod() const { return period_; }
     float ease(float t) const override;
     EaseElasticInOut* clone() const override;
     ActionEase* reverse() const override;

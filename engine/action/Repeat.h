@@ -13,7 +13,6 @@ public:
     static Repeat* create(FiniteTimeAction* action, unsigned times);
 
     FiniteTimeAction* getInnerAction() const { return inner_.get(); }
-    unsigned getTimes() const { return times_; }
 
     void startWithTarget(Node* target) override;
     void stop() override;

@@ -34,8 +34,6 @@ public:
     void preloadEffect(const std::string& file) override;
 
     // What is playing (for tests): the music's file, and an effect's.
-    const std::string& musicFile() const { return musicFile_; }
-    bool isMusicPaused() const { return musicPaused_; }
     std::string effectFile(unsigned id) const;
     bool isEffectLooping(unsigned id) const;
     size_t playingEffectCount() const { return effects_.size(); }

@@ -50,7 +50,6 @@ public:
     // Whether `scene` is on its way out: another scene was asked for while it
     // runs, or a fade is taking it away.
     bool isBeingLeft(const Scene* scene) const;
-    bool isSendCleanupToScene() const { return true; }
 
     // The frame loop: stopped in the background, restarted in the foreground.
     void stopAnimation() { animating_ = false; }
@@ -62,7 +61,6 @@ public:
     void end() { ended_ = true; }
     bool isEnded() const { return ended_; }
 
-    double getTotalTime() const { return totalTime_; }
     unsigned getTotalFrames() const { return frames_; }
 
     Scheduler* getScheduler() const { return scheduler_.get(); }

@@ -40,7 +40,6 @@ public:
     Type getType() const { return type_; }
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
-    Node* getCurrentTarget() const { return currentTarget_; }
     void setCurrentTarget(Node* n) { currentTarget_ = n; }
 
 private:

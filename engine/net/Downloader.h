@@ -37,10 +37,8 @@ public:
 
     // These apply to the batches started after they are set.
     void setConnectTimeout(long seconds) { connectTimeout_ = seconds; }
-    long connectTimeout() const { return connectTimeout_; }
     void setTimeout(long seconds) { timeout_ = seconds; } // the whole file; 0: no limit
     void setMaxFileBytes(size_t bytes) { maxBytes_ = bytes; }
-    size_t maxFileBytes() const { return maxBytes_; }
 
     // Starts every unit at once; each is traced as "download <url> <path>". A
     // unit with an address that is not http or https, or with no destination,

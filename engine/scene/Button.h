@@ -28,7 +28,6 @@ public:
     void loadTextureNormal(const std::string& name);
     void loadTexturePressed(const std::string& name);
     void loadTextureDisabled(const std::string& name);
-    const std::string& getNormalFile() const { return normalFile_; }
 
     void addTouchEventListener(TouchEventCallback callback) { callback_ = std::move(callback); }
     // A disabled button shows its disabled picture and takes no touches.
@@ -39,7 +38,6 @@ public:
     void setTouchEnabled(bool on);
     bool isTouchEnabled() const { return touchEnabled_; }
     // Pressed: a touch that began on the button is inside its box.
-    bool isHighlighted() const { return highlighted_; }
     // True when the point (in world space) lies inside the content box.
     bool hitTest(Vec2 world) const;
 

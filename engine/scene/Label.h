@@ -21,8 +21,6 @@ public:
     const std::string& getString() const { return text_; }
     void setTextColor(Color4B color);
     Color4B getTextColor() const { return textColor_; }
-    const std::string& getFontFile() const { return fontFile_; }
-    float getFontSize() const { return fontSize_; }
 
 protected:
     friend struct RefFactory;

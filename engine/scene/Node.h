@@ -30,7 +30,6 @@ public:
     float getPositionX() const { return position_.x; }
     float getPositionY() const { return position_.y; }
     void setPositionX(float x) { setPosition(x, position_.y); }
-    void setPositionY(float y) { setPosition(position_.x, y); }
     void setAnchorPoint(Vec2 a);
     Vec2 getAnchorPoint() const { return anchor_; }
     Vec2 getAnchorPointInPoints() const;
@@ -47,7 +46,6 @@ public:
     float getRotation() const { return rotation_; }
     // Layers and scenes are placed by their corner whatever their anchor.
     void setIgnoreAnchorPointForPosition(bool ignore);
-    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchor_; }
 
     void setVisible(bool v) { visible_ = v; }
     bool isVisible() const { return visible_; }
@@ -121,7 +119,6 @@ public:
 
     // Transforms.
     AffineTransform getNodeToParentTransform() const;
-    AffineTransform getParentToNodeTransform() const { return getNodeToParentTransform().inverse(); }
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     Vec2 convertToNodeSpace(Vec2 world) const;
@@ -142,8 +139,6 @@ public:
     PhysicsBody* getPhysicsBody() const;
 
     // Arbitrary user pointer-free data slot used by loaders (e.g. a widget's callback name).
-    void setUserString(const std::string& s) { userString_ = s; }
-    const std::string& getUserString() const { return userString_; }
 
     // Called with the node when it is destroyed (for registries that keep node pointers).
     using DestroyHook = std::function<void(Node*)>;

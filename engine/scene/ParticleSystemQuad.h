@@ -62,7 +62,6 @@ public:
     bool isActive() const { return active_; }
     int getParticleCount() const { return int(particles_.size()); }
     int getTotalParticles() const { return config_.capacity; }
-    const Config& getConfig() const { return config_; }
     Texture2D* getTexture() const { return texture_.get(); }
     BlendMode getBlendMode() const { return config_.additive ? BlendMode::Additive : BlendMode::Alpha; }
 

@@ -12,10 +12,6 @@ struct PhysicsMaterial {
 class PhysicsBody : public Ref {
 public:
     static PhysicsBody* createEdgeBox(Size size, PhysicsMaterial material = {}, float border = 1);
-    Size getSize() const { return size_; }
-    float getBorder() const { return border_; }
-    const PhysicsMaterial& getMaterial() const { return material_; }
-    bool isDynamic() const { return false; }
 
 private:
     friend struct RefFactory;

@@ -12,7 +12,6 @@ class PhysicsWorld : public Ref {
 public:
     static PhysicsWorld* create(Scene* scene);
     Scene* getScene() const { return scene_; }
-    void setGravity(Vec2 g) { gravity_ = g; }
     Vec2 getGravity() const { return gravity_; }
 
 private:

@@ -28,8 +28,6 @@ public:
     void setPercentage(float percent);
     float getPercentage() const { return percentage_; }
     // Radial timers: sweep counter-clockwise instead.
-    void setReverseDirection(bool reverse) { reverse_ = reverse; }
-    bool isReverseDirection() const { return reverse_; }
 
     void setSprite(Sprite* sprite);
     Sprite* getSprite() const { return sprite_.get(); }

@@ -35,8 +35,6 @@ public:
 
     void setFlippedX(bool f) { flipX_ = f; }
     void setFlippedY(bool f) { flipY_ = f; }
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
     void setBlendMode(BlendMode m) { blend_ = m; }
     BlendMode getBlendMode() const { return blend_; }
 

@@ -49,7 +49,6 @@ public:
 
     // Draws at the target's resolution (see above). Set before drawing.
     void setFullResolution(bool on);
-    bool isFullResolution() const { return fullResolution_; }
     void setBorderColor(Color4B color) { border_ = color; }
     // The time a frame may spend making copies.
     static constexpr double kDefaultCopyBudget = 0.006;
