@@ -22,18 +22,6 @@ using namespace engine;
 
 namespace {
 
-void put32(std::string& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(char((v >> shift) & 0xff));
-}
-
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, uint32_t(data.size()));
-    const std::string typed = std::string(type, 4) + data;
-    out += typed;
-    put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
-}
-
 struct Picture {
     const char* name;
     uint32_t width, height;
@@ -60,16 +48,17 @@ std::string makePng(const Picture& p, uint32_t seed, const std::string& beforeDa
               uLong(raw.size()), 6);
     compressed.resize(size);
     std::string out("\x89PNG\r\n\x1a\n", 8), header;
-    put32(header, p.width);
-    put32(header, p.height);
+    appendBigEndian32(header, p.width);
+    appendBigEndian32(header, p.height);
     header += std::string{char(8), char(p.colourType), 0, 0, 0};
-    chunk(out, "IHDR", header);
+    appendPngChunk(out, "IHDR", header);
     out += beforeData;
     for (int i = 0; i < p.idatParts; ++i)
-        chunk(out, "IDAT",
-              compressed.substr(compressed.size() * i / p.idatParts,
-                                compressed.size() * (i + 1) / p.idatParts - compressed.size() * i / p.idatParts));
-    chunk(out, "IEND", "");
+        appendPngChunk(
+            out, "IDAT",
+            compressed.substr(compressed.size() * i / p.idatParts,
+                              compressed.size() * (i + 1) / p.idatParts - compressed.size() * i / p.idatParts));
+    appendPngChunk(out, "IEND", "");
     return out;
 }
 
@@ -128,9 +117,9 @@ TEST_F(PngDecoderTest, EveryFilterColourTypeAndChunkLayoutGivesSdlImagesPixels) 
     }
     // An ancillary chunk the decoder does not know is passed over.
     std::string gamma;
-    put32(gamma, 45455);
+    appendBigEndian32(gamma, 45455);
     std::string withGamma;
-    chunk(withGamma, "gAMA", gamma);
+    appendPngChunk(withGamma, "gAMA", gamma);
     const std::string path = file("g.png", makePng({"gamma", 20, 5, 6, -1, 1}, 99, withGamma));
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
@@ -162,7 +151,7 @@ TEST_F(PngDecoderTest, DamagedFilesAndFilesBeyondTheLimitAreRefused) {
     // A grey picture (decoded through SDL_image) whose gamma chunk claims more
     // bytes than the file holds, and an RGBA one without its end chunk.
     std::string gamma;
-    put32(gamma, 1540);
+    appendBigEndian32(gamma, 1540);
     const std::string grey = makePng({"", 37, 21, 0, 0, 1}, 7);
     const std::string greyCut = grey.substr(0, 33) + gamma + "gAMA" + std::string(40, '\x01');
     const std::string noEnd = good.substr(0, good.size() - 12);

@@ -5,28 +5,28 @@
 #include <fstream>
 #include <vector>
 
-namespace {
-
-void put32(std::string& out, uint32_t v) {
+void appendBigEndian32(std::string& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8)
         out.push_back(char((v >> shift) & 0xff));
 }
 
-void chunk(std::string& out, const char* type, const std::string& data) {
-    put32(out, uint32_t(data.size()));
+void appendPngChunk(std::string& out, const char* type, const std::string& data) {
+    appendBigEndian32(out, uint32_t(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    put32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
+    appendBigEndian32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(typed.data()), uInt(typed.size()))));
 }
+
+namespace {
 
 // Signature and header of a one-bit grey picture.
 std::string start(uint32_t width, uint32_t height) {
     std::string out("\x89PNG\r\n\x1a\n", 8);
     std::string header;
-    put32(header, width);
-    put32(header, height);
+    appendBigEndian32(header, width);
+    appendBigEndian32(header, height);
     header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, deflate, filter 0, no interlace
-    chunk(out, "IHDR", header);
+    appendPngChunk(out, "IHDR", header);
     return out;
 }
 
@@ -34,7 +34,7 @@ std::string start(uint32_t width, uint32_t height) {
 
 std::string pngHeaderOnly(uint32_t width, uint32_t height) {
     std::string out = start(width, height);
-    chunk(out, "IEND", "");
+    appendPngChunk(out, "IEND", "");
     return out;
 }
 
@@ -58,8 +58,8 @@ std::string blankPng(uint32_t width, uint32_t height) {
     }
     deflateEnd(&z);
     std::string out = start(width, height);
-    chunk(out, "IDAT", compressed);
-    chunk(out, "IEND", "");
+    appendPngChunk(out, "IDAT", compressed);
+    appendPngChunk(out, "IEND", "");
     return out;
 }
 
