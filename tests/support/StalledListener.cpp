@@ -2,8 +2,8 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 StalledListener::StalledListener() {
@@ -17,13 +17,16 @@ StalledListener::StalledListener() {
         return;
     port_ = ntohs(a.sin_port);
     // Connections nobody accepts fill the queue; later handshakes go unanswered.
+    // They are started without waiting, and then the first is waited for as
+    // long as a busy machine needs to complete it: until it has, the queue has
+    // room and a client's connect could still complete.
     for (int i = 0; i < 3; ++i) {
-        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval brief{0, 200000};
-        ::setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, &brief, sizeof brief);
+        const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
         ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
         fillers_.push_back(s);
     }
+    pollfd first{fillers_.front(), POLLOUT, 0};
+    ::poll(&first, 1, 10000);
 }
 
 StalledListener::~StalledListener() {
