@@ -155,17 +155,6 @@ int removeStale(const fs::path& dir, const std::string* onlyOf) {
     return removed;
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // Makes the temporary file new. A file already under its name carries our
 // process id, so it is a leftover of an earlier process or was put there
 // (a link to another file, say): it is removed, never written through.
@@ -179,6 +168,17 @@ int createTemporary(const std::string& tmp) {
     return fd;
 }
 } // namespace
+
+bool FileUtils::writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 bool FileUtils::writerIsGone(long pid) {
     if (pid <= 0 || pid > INT_MAX) return false;

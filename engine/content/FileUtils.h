@@ -1,6 +1,7 @@
 #pragma once
 // Content files by name: the assets folder with the search paths appended to
 // it, and the writable folder for what the game saves.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -53,6 +54,8 @@ public:
     // No live process has the id `pid` (ours counts as gone: a file named
     // after it is left from an earlier process that had our number).
     static bool writerIsGone(long pid);
+    // Writes all of `data` to an open file, going on after interruptions.
+    static bool writeAll(int fd, const char* data, size_t size);
     static bool readFile(const std::string& path, std::string& out);
 
     // Reads a small file of the program's own (settings), safely against

@@ -34,17 +34,6 @@ struct Outcome {
 
 std::string systemError(const std::string& what) { return what + ": " + std::strerror(errno); }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // The partial file of a download: "<destination>.part-<pid>-XXXXXX", made
 // new by mkostemp (never through a link); the writer's process id tells a
 // later start whether the writer is gone.
@@ -91,7 +80,7 @@ Outcome fetchUnit(const DownloadUnit& unit, const std::string& batch, const Http
     const HttpTransfer::Result result = HttpTransfer::get(
         unit.srcUrl, limits,
         [&](const char* data, size_t size) {
-            if (writeAll(fd, data, size)) return true;
+            if (FileUtils::writeAll(fd, data, size)) return true;
             writeFailed = true;
             return false;
         },
