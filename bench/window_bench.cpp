@@ -19,7 +19,11 @@
 //                        it the longest frame's main-thread CPU time (the
 //                        build, the drawing and readying the next scene's
 //                        pictures), which does not depend on how busy the
-//                        machine is.
+//                        machine is. The same longest gap over the frames
+//                        between switches (steady_gap_ms) tells what the
+//                        machine's own scheduling adds; *_missed count the
+//                        gaps of a frame and a half or more (a frame not
+//                        shown on its turn) among *_frames.
 // Needs Xvfb; skipped without it.
 #include "engine/content/FileUtils.h"
 #include "engine/core/Director.h"
@@ -61,6 +65,8 @@ constexpr double kHallSeconds = 10;
 constexpr float kFade = 0.5f;
 constexpr double kSceneSeconds = 1.5; // time in each scene before the next switch
 constexpr double kAfterSeconds = 0.5; // the new scene's first half second
+// A gap this long means a frame was not shown on its turn (30 frames a second).
+constexpr double kMissed = 1.5 / 30;
 
 const SceneId kPath[] = {
     SceneId::GamePlaySceneSelection, SceneId::GamePlaySceneHall,       SceneId::GamePlaySceneTable,
@@ -298,11 +304,20 @@ void Switches(benchmark::State& state, const std::string& renderer) {
                 const double gap = w->lastShown > 0 ? now - w->lastShown : 0;
                 w->lastShown = now;
                 const std::string name = runningName();
+                r.try_emplace("switch_missed", 0);
+                r.try_emplace("steady_missed", 0);
                 if (!w->switching) {
                     if (w->settledAt == 0 && name == "MainMenu") w->settledAt = now;
+                    if (w->settledAt > 0 && gap > 0) {
+                        r["steady_gap_ms"] = std::max(r["steady_gap_ms"], 1000 * gap);
+                        r["steady_frames"] += 1;
+                        if (gap >= kMissed) r["steady_missed"] += 1;
+                    }
                     return;
                 }
                 w->longest = std::max(w->longest, gap);
+                r["switch_frames"] += 1;
+                if (gap >= kMissed) r["switch_missed"] += 1;
                 w->longestFrame = std::max(w->longestFrame, seconds() - w->frameStart);
                 w->longestFrameCpu = std::max(w->longestFrameCpu, threadCpuSeconds() - w->frameCpuStart);
                 if (name.empty() || name == w->from) return;

@@ -2,6 +2,7 @@
 // design area fitted to a surface inside a larger target, pictures drawn
 // scaled or turned from copies made at their size, the border, the clip to
 // the surface and the frame that starts at the last opaque cover.
+#include "engine/base/AutoreleasePool.h"
 #include "engine/content/Texture2D.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +146,63 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
         EXPECT_TRUE(near(pixel(10, 500), kBorder));
         EXPECT_TRUE(near(pixel(1910, 20), kBorder));
     }
+}
+
+// The window makes its copies on worker threads: until one is taken in the
+// picture is drawn by SDL's own scaling, and once taken in the frame is the
+// same, pixel for pixel, as with copies made in the frame that asked.
+TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
+    scene_->addChild(LayerColor::create(kBlue));
+    Sprite* turned = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
+    turned->setPosition(300, 320);
+    turned->setScale(3, 2);
+    turned->setRotation(30);
+    scene_->addChild(turned);
+    Sprite* mirrored = Sprite::createWithTexture(twoColumns(40, 20, kGreen, kRed));
+    mirrored->setPosition(700, 320);
+    mirrored->setScale(2.5f);
+    mirrored->setFlippedX(true);
+    scene_->addChild(mirrored);
+    Sprite* plain = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
+    plain->setPosition(500, 100);
+    plain->setScale(1.5f);
+    scene_->addChild(plain);
+
+    // Copies made in the frame.
+    for (int f = 1; f <= 3; ++f)
+        frame();
+    const auto* bytes = static_cast<const uint8_t*>(surface_->pixels);
+    const std::vector<uint8_t> inFrame(bytes, bytes + size_t(surface_->pitch) * 1080);
+
+    // The same frames from a renderer whose copies are made on workers.
+    renderer_ = std::make_unique<SdlRenderer>(SDL_CreateSoftwareRenderer(surface_));
+    renderer_->setFullResolution(true);
+    renderer_->setBorderColor(kBorder);
+    renderer_->setCopyThreads(2);
+    for (int f = 1; f <= 2; ++f) {
+        const SdlRenderer::Stats& stats = frame();
+        EXPECT_EQ(stats.madeCopies, 0u) << "frame " << f << ": asked for, still being made";
+        EXPECT_EQ(stats.copiesMade, 0u) << "frame " << f;
+    }
+    renderer_->waitForCopies();
+    const SdlRenderer::Stats taken = frame();
+    EXPECT_EQ(taken.copiesMade, 3u);
+    EXPECT_EQ(taken.madeCopies, 3u);
+    EXPECT_EQ(std::memcmp(inFrame.data(), surface_->pixels, inFrame.size()), 0) << "the frames differ";
+
+    // A picture that goes while its copy is being made: the copy is dropped.
+    Sprite* passing = Sprite::createWithTexture(twoColumns(30, 30, kRed, kGreen));
+    passing->setPosition(100, 500);
+    passing->setRotation(45);
+    scene_->addChild(passing);
+    frame();
+    frame(); // its copy is asked for
+    passing->removeFromParent();
+    AutoreleasePool::instance().drain();
+    renderer_->waitForCopies();
+    const SdlRenderer::Stats after = frame();
+    EXPECT_EQ(after.copiesMade, 0u);
+    EXPECT_EQ(after.madeCopies, 3u);
 }
 
 TEST_F(FullResolution, NothingIsDrawnOnTheBorderAndAnUncoveredSurfaceIsCleared) {

@@ -4,7 +4,7 @@
 #include "engine/content/FileUtils.h"
 #include "engine/content/PngEncoder.h"
 #include "engine/content/Texture2D.h"
-#include "engine/platform/sdl/PictureResampler.h"
+#include "engine/platform/sdl/PictureCopier.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +69,7 @@ struct SdlRenderer::Derived {
     int flip = SDL_FLIP_NONE;
     int centiDegrees = 0;
     SDL_Texture* texture = nullptr; // null: asked for, not made yet
+    uint64_t job = 0;               // being made on a worker
     int madeWidth = 0, madeHeight = 0;
     unsigned lastFrame = 0;
     bool sameKey(const Derived& o) const {
@@ -148,6 +150,20 @@ void SdlRenderer::setFullResolution(bool on) {
     // The copies are made from the uploaded pixels, read back from the software
     // renderer's own surface (streaming textures there are that surface).
     caching_ = on && software && textureFormat_ == SDL_PIXELFORMAT_ARGB8888;
+}
+
+void SdlRenderer::setCopyThreads(int threads) {
+    finished_.clear();
+    jobs_.clear();
+    pendingBytes_ = 0;
+    for (auto& [texture, entry] : uploads_->textures)
+        for (Derived& d : entry.derived)
+            d.job = 0;
+    copier_ = threads > 0 ? std::make_unique<PictureCopier>(threads) : nullptr;
+}
+
+void SdlRenderer::waitForCopies() {
+    if (copier_) copier_->waitUntilIdle();
 }
 
 void SdlRenderer::dropTextures() {
@@ -249,6 +265,7 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
     if (!renderer_) return;
     ++frame_;
     buildSeconds_ = 0;
+    takeInFinishedCopies();
     const Size out = outputSize();
     const bool whole = roundi(surface.origin.x) == 0 && roundi(surface.origin.y) == 0 &&
                        roundi(surface.size.width) == roundi(out.width) &&
@@ -373,7 +390,7 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
     Derived* found = nullptr;
     for (Derived& d : copies)
         if (d.sameKey(key)) found = &d;
-    if (found && found->texture) {
+    if (found && (found->texture || found->job)) {
         found->lastFrame = frame_;
         return found->texture;
     }
@@ -383,7 +400,8 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
         found = &copies.back();
     }
     found->lastFrame = frame_;
-    if (!askedBefore || buildSeconds_ >= copyBudget_ || uploads_->derivedBytes >= kCopyBytesLimit) return nullptr;
+    if (!askedBefore || buildSeconds_ >= copyBudget_ || uploads_->derivedBytes + pendingBytes_ >= kCopyBytesLimit)
+        return nullptr;
 
     // A copy that would not fit in what is left of the frame's time waits
     // for a frame with time to spare (the first copy of a frame always goes).
@@ -393,51 +411,93 @@ SDL_Texture* SdlRenderer::derivedCopy(Texture2D* texture, SDL_Texture* source, c
     if (buildSeconds_ > 0 && buildSeconds_ + perPixel * pixelCount > copyBudget_) return nullptr;
 
     const double start = now();
-    void* pixels = nullptr;
-    int pitch = 0;
+    PictureCopier::Job job;
+    job.width = key.width;
+    job.height = key.height;
+    job.flipX = key.flip & SDL_FLIP_HORIZONTAL;
+    job.flipY = key.flip & SDL_FLIP_VERTICAL;
+    job.centiDegrees = key.centiDegrees;
+    job.linear = linear;
+    job.source = sourceRegion(source, key.src);
     SDL_Texture* made = nullptr;
-    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) == 0) {
-        const SDL_Rect& s = key.src;
-        ArgbImage image;
-        if (linear) {
-            // An opaque picture scaled: SDL's own bilinear stretch (no alpha to bleed).
-            image.width = key.width;
-            image.height = key.height;
-            image.pixels.resize(size_t(key.width) * key.height);
-            std::unique_ptr<SDL_Surface, SurfaceDeleter> from(
-                SDL_CreateRGBSurfaceWithFormatFrom(pixels, s.x + s.w, s.y + s.h, 32, pitch, SDL_PIXELFORMAT_ARGB8888));
-            std::unique_ptr<SDL_Surface, SurfaceDeleter> to(SDL_CreateRGBSurfaceWithFormatFrom(
-                image.pixels.data(), key.width, key.height, 32, key.width * 4, SDL_PIXELFORMAT_ARGB8888));
-            SDL_Rect src = s;
-            if (!from || !to || SDL_SoftStretchLinear(from.get(), &src, to.get(), nullptr) != 0) image = ArgbImage{};
-        } else {
-            image =
-                PictureResampler::scale(static_cast<const uint32_t*>(pixels), pitch / 4, s.x, s.y, s.w, s.h, key.width,
-                                        key.height, key.flip & SDL_FLIP_HORIZONTAL, key.flip & SDL_FLIP_VERTICAL);
+    if (!job.source.pixels.empty()) {
+        if (copier_) {
+            // Made on a worker; the picture is drawn by SDL until it is taken in.
+            job.id = ++lastJob_;
+            found->job = job.id;
+            const size_t bytes = size_t(key.width) * key.height * 4;
+            pendingBytes_ += bytes;
+            jobs_[job.id] = PendingCopy{texture, bytes};
+            copier_->submit(std::move(job));
+            buildSeconds_ += now() - start;
+            return nullptr;
         }
-        SDL_UnlockTexture(source);
-        if (key.centiDegrees != 0) image = PictureResampler::turn(image, key.centiDegrees / 100.0);
-        if (!image.pixels.empty()) {
-            made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width,
-                                     image.height);
-            if (made && SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4) != 0) {
-                SDL_DestroyTexture(made);
-                made = nullptr;
-            }
-            if (made) {
-                found->madeWidth = image.width;
-                found->madeHeight = image.height;
-                uploads_->derivedBytes += size_t(image.width) * image.height * 4;
-            }
-        }
+        made = takeIn(*found, PictureCopier::make(job));
     }
     const double spent = now() - start;
     buildSeconds_ += spent;
     // What a pixel costs, followed smoothly.
     perPixel = perPixel <= 0 ? spent / pixelCount : 0.7 * perPixel + 0.3 * spent / pixelCount;
-    found->texture = made;
     if (made) ++stats_.copiesMade;
     return made;
+}
+
+ArgbImage SdlRenderer::sourceRegion(SDL_Texture* source, const SDL_Rect& region) const {
+    ArgbImage image;
+    int tw = 0, th = 0;
+    SDL_QueryTexture(source, nullptr, nullptr, &tw, &th);
+    const SDL_Rect& r = region;
+    if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > tw || r.y + r.h > th) return image;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(source, nullptr, &pixels, &pitch) != 0) return image;
+    image.width = r.w;
+    image.height = r.h;
+    image.pixels.resize(size_t(r.w) * r.h);
+    for (int y = 0; y < r.h; ++y)
+        std::memcpy(image.pixels.data() + size_t(y) * r.w,
+                    static_cast<const uint8_t*>(pixels) + size_t(r.y + y) * pitch + size_t(r.x) * 4, size_t(r.w) * 4);
+    SDL_UnlockTexture(source);
+    return image;
+}
+
+SDL_Texture* SdlRenderer::takeIn(Derived& copy, const ArgbImage& image) {
+    copy.job = 0;
+    if (image.pixels.empty()) return nullptr;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+    if (made && SDL_UpdateTexture(made, nullptr, image.pixels.data(), image.width * 4) != 0) {
+        SDL_DestroyTexture(made);
+        made = nullptr;
+    }
+    if (!made) return nullptr;
+    copy.texture = made;
+    copy.madeWidth = image.width;
+    copy.madeHeight = image.height;
+    uploads_->derivedBytes += size_t(image.width) * image.height * 4;
+    return made;
+}
+
+void SdlRenderer::takeInFinishedCopies() {
+    if (!copier_) return;
+    for (PictureCopier::Done& d : copier_->takeFinished())
+        finished_.push_back(std::move(d));
+    // Taken in a few at a time: each one is a texture to make.
+    const double start = now();
+    size_t taken = 0;
+    for (; taken < finished_.size() && (taken == 0 || now() - start < copyBudget_); ++taken) {
+        PictureCopier::Done& done = finished_[taken];
+        auto job = jobs_.find(done.id);
+        if (job == jobs_.end()) continue;
+        pendingBytes_ -= job->second.bytes;
+        Texture2D* texture = job->second.texture;
+        jobs_.erase(job);
+        auto entry = uploads_->textures.find(texture);
+        if (entry == uploads_->textures.end()) continue; // the picture has gone meanwhile
+        for (Derived& copy : entry->second.derived)
+            if (copy.job == done.id && takeIn(copy, done.image)) ++stats_.copiesMade;
+    }
+    finished_.erase(finished_.begin(), finished_.begin() + std::ptrdiff_t(taken));
 }
 
 void SdlRenderer::forgetUnusedCopies() {
@@ -459,6 +519,7 @@ bool SdlRenderer::prepare(const RenderQueue& queue, Size designSize, const Rect&
     if (!renderer_) return true;
     const double start = now();
     buildSeconds_ = 0; // the time here is the caller's budget
+    takeInFinishedCopies();
     const Mapping m = mappingFor(designSize, surface, outputSize());
     for (const Quad& q : queue.quads()) {
         if (now() - start >= budgetSeconds) return false;

@@ -10,22 +10,28 @@
 // target's own size; pictures drawn scaled, mirrored or turned are made once
 // at that size and turn when the same one is drawn on two frames running
 // (a moving sprite keeps its copy; one whose size or turn changes every frame
-// takes SDL's own scaled or turned copy), a few milliseconds of them a frame,
-// kept while they are drawn. Otherwise (headless captures) a software
+// takes SDL's own scaled or turned copy), a few milliseconds of them a frame
+// or on worker threads beside the frames, kept while they are drawn. Otherwise (headless captures) a software
 // renderer draws at the design size and stretches the frame once.
 #include "engine/base/Color.h"
 #include "engine/base/Rect.h"
 #include "engine/base/Size.h"
+#include "engine/platform/sdl/PictureCopier.h"
 #include "engine/scene/RenderQueue.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Rect;
 
 namespace engine {
+
+class Texture2D;
 
 class SdlRenderer {
 public:
@@ -53,6 +59,12 @@ public:
     // The time a frame may spend making copies.
     static constexpr double kDefaultCopyBudget = 0.006;
     void setCopyBudget(double seconds) { copyBudget_ = seconds; }
+    // Copies made on `threads` worker threads (0: in the frame that asks for
+    // them, within the budget); a picture is drawn by SDL's own scaling until
+    // its copy is taken in, in a later frame.
+    void setCopyThreads(int threads);
+    // Blocks until the copies asked for so far are made; the next frame takes them in.
+    void waitForCopies();
     // Uploads the pictures of a frame still to come (a scene fading in) and,
     // at full resolution, makes their copies at the size they will be drawn,
     // for at most `budgetSeconds`; answers whether everything is ready.
@@ -88,7 +100,7 @@ private:
     struct Placed;
     struct Derived;
     // The texture's SDL copy (uploaded on first use); null when it cannot be made.
-    SDL_Texture* textureFor(class Texture2D* texture, bool& opaque);
+    SDL_Texture* textureFor(Texture2D* texture, bool& opaque);
     Mapping mappingFor(Size designSize, const Rect& surface, Size drawn) const;
     bool place(const Quad& q, const Mapping& m, Placed& p) const;
     bool coversSurface(const Quad& q, const Mapping& m);
@@ -98,6 +110,12 @@ private:
     // while there is none.
     SDL_Texture* derivedCopy(Texture2D* texture, SDL_Texture* source, const Derived& key);
     void forgetUnusedCopies();
+    // The pixels of `region` of an uploaded picture; empty when it cannot be read.
+    ArgbImage sourceRegion(SDL_Texture* source, const SDL_Rect& region) const;
+    // Makes `copy`'s texture from `image`; null when it cannot be made.
+    SDL_Texture* takeIn(Derived& copy, const ArgbImage& image);
+    // Turns copies the workers finished into textures, within the copy budget.
+    void takeInFinishedCopies();
     // The stage for a design area of that size; null when it cannot be made.
     SDL_Texture* stageFor(Size designSize);
 
@@ -116,6 +134,15 @@ private:
     double linearSecondsPerPixel_ = 0, resampledSecondsPerPixel_ = 0; // what making a copy has cost
     std::shared_ptr<Uploads> uploads_;
     Stats stats_;
+    struct PendingCopy {
+        Texture2D* texture = nullptr;
+        size_t bytes = 0;
+    };
+    std::unique_ptr<PictureCopier> copier_;
+    std::unordered_map<uint64_t, PendingCopy> jobs_; // handed to the workers
+    std::vector<PictureCopier::Done> finished_;      // made, not taken in yet
+    uint64_t lastJob_ = 0;
+    size_t pendingBytes_ = 0;
 };
 
 } // namespace engine

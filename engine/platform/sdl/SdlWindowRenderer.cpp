@@ -20,6 +20,8 @@ constexpr Color4B kBorder{28, 28, 32, 255};
 
 SdlWindowRenderer::SdlWindowRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
     renderer_.setFullResolution(true);
+    // The copies are made beside the frames, which stay on time meanwhile.
+    renderer_.setCopyThreads(kCopyThreads);
     renderer_.setBorderColor(kBorder);
     const Size out = renderer_.outputSize();
     setSurface(Rect(0, 0, out.width, out.height));

@@ -37,6 +37,13 @@ public:
 
     // Time after a shown frame that may go to readying an incoming scene's pictures.
     static constexpr double kPrepareBudgetSeconds = 0.008;
+    // Threads that make the copies of pictures drawn scaled or turned (the
+    // page in a browser has one thread: it makes them in its frames).
+#ifdef __EMSCRIPTEN__
+    static constexpr int kCopyThreads = 0;
+#else
+    static constexpr int kCopyThreads = 2;
+#endif
 
 private:
     void prepareIncoming(Size design);
