@@ -148,9 +148,10 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
     }
 }
 
-// The window makes its copies on worker threads: until one is taken in the
-// picture is drawn by SDL's own scaling, and once taken in the frame is the
-// same, pixel for pixel, as with copies made in the frame that asked.
+// The window makes its copies on worker threads: until one is taken in
+// between frames the picture is drawn by SDL's own scaling, and once taken in
+// the frame is the same, pixel for pixel, as with copies made in the frame
+// that asked.
 TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
     scene_->addChild(LayerColor::create(kBlue));
     Sprite* turned = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
@@ -185,8 +186,10 @@ TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
         EXPECT_EQ(stats.copiesMade, 0u) << "frame " << f;
     }
     renderer_->waitForCopies();
+    EXPECT_EQ(frame().madeCopies, 0u) << "made, not taken in yet";
+    renderer_->takeInCopies(60);
     const SdlRenderer::Stats taken = frame();
-    EXPECT_EQ(taken.copiesMade, 3u);
+    EXPECT_EQ(taken.copiesMade, 0u) << "taken in between the frames";
     EXPECT_EQ(taken.madeCopies, 3u);
     EXPECT_EQ(std::memcmp(inFrame.data(), surface_->pixels, inFrame.size()), 0) << "the frames differ";
 
@@ -200,9 +203,8 @@ TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
     passing->removeFromParent();
     AutoreleasePool::instance().drain();
     renderer_->waitForCopies();
-    const SdlRenderer::Stats after = frame();
-    EXPECT_EQ(after.copiesMade, 0u);
-    EXPECT_EQ(after.madeCopies, 3u);
+    renderer_->takeInCopies(60);
+    EXPECT_EQ(frame().madeCopies, 3u);
 }
 
 TEST_F(FullResolution, NothingIsDrawnOnTheBorderAndAnUncoveredSurfaceIsCleared) {

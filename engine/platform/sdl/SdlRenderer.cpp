@@ -265,7 +265,6 @@ void SdlRenderer::drawFrame(const RenderQueue& queue, Size designSize, const Rec
     if (!renderer_) return;
     ++frame_;
     buildSeconds_ = 0;
-    takeInFinishedCopies();
     const Size out = outputSize();
     const bool whole = roundi(surface.origin.x) == 0 && roundi(surface.origin.y) == 0 &&
                        roundi(surface.size.width) == roundi(out.width) &&
@@ -478,14 +477,14 @@ SDL_Texture* SdlRenderer::takeIn(Derived& copy, const ArgbImage& image) {
     return made;
 }
 
-void SdlRenderer::takeInFinishedCopies() {
+void SdlRenderer::takeInCopies(double budgetSeconds) {
     if (!copier_) return;
     for (PictureCopier::Done& d : copier_->takeFinished())
         finished_.push_back(std::move(d));
     // Taken in a few at a time: each one is a texture to make.
     const double start = now();
     size_t taken = 0;
-    for (; taken < finished_.size() && (taken == 0 || now() - start < copyBudget_); ++taken) {
+    for (; taken < finished_.size() && (taken == 0 || now() - start < budgetSeconds); ++taken) {
         PictureCopier::Done& done = finished_[taken];
         auto job = jobs_.find(done.id);
         if (job == jobs_.end()) continue;
@@ -519,7 +518,7 @@ bool SdlRenderer::prepare(const RenderQueue& queue, Size designSize, const Rect&
     if (!renderer_) return true;
     const double start = now();
     buildSeconds_ = 0; // the time here is the caller's budget
-    takeInFinishedCopies();
+    takeInCopies(budgetSeconds);
     const Mapping m = mappingFor(designSize, surface, outputSize());
     for (const Quad& q : queue.quads()) {
         if (now() - start >= budgetSeconds) return false;

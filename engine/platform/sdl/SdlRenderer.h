@@ -61,13 +61,17 @@ public:
     void setCopyBudget(double seconds) { copyBudget_ = seconds; }
     // Copies made on `threads` worker threads (0: in the frame that asks for
     // them, within the budget); a picture is drawn by SDL's own scaling until
-    // its copy is taken in, in a later frame.
+    // its copy is taken in by takeInCopies (or prepare) between frames.
     void setCopyThreads(int threads);
-    // Blocks until the copies asked for so far are made; the next frame takes them in.
+    // Turns copies the workers have finished into textures for at most
+    // `budgetSeconds` (at least one is taken in).
+    void takeInCopies(double budgetSeconds);
+    // Blocks until the copies asked for so far are made (tests, benchmarks).
     void waitForCopies();
-    // Uploads the pictures of a frame still to come (a scene fading in) and,
-    // at full resolution, makes their copies at the size they will be drawn,
-    // for at most `budgetSeconds`; answers whether everything is ready.
+    // Takes in finished copies, then uploads the pictures of a frame still to
+    // come (a scene fading in) and, at full resolution, makes their copies at
+    // the size they will be drawn (or hands them to the workers), for at most
+    // `budgetSeconds`; answers whether everything is ready or on its way.
     bool prepare(const RenderQueue& queue, Size designSize, const Rect& surface, double budgetSeconds);
     // Where captures are read from (target pixels); the whole target by default.
     void setCaptureArea(const Rect& area) { captureArea_ = area; }
@@ -114,8 +118,6 @@ private:
     ArgbImage sourceRegion(SDL_Texture* source, const SDL_Rect& region) const;
     // Makes `copy`'s texture from `image`; null when it cannot be made.
     SDL_Texture* takeIn(Derived& copy, const ArgbImage& image);
-    // Turns copies the workers finished into textures, within the copy budget.
-    void takeInFinishedCopies();
     // The stage for a design area of that size; null when it cannot be made.
     SDL_Texture* stageFor(Size designSize);
 

@@ -60,11 +60,16 @@ void SdlWindowRenderer::drawFrame(const RenderQueue& queue) {
 
 void SdlWindowRenderer::prepareIncoming(Size design) {
     // While a fade shows the old scene, the new one is already built: its
-    // pictures are uploaded (and made at their drawn size) a few at a time,
-    // so that the frame that first shows it has nothing left to do.
+    // pictures are uploaded (and their copies at the drawn size asked for and
+    // taken in) a few at a time, so that the frame that first shows it has
+    // nothing left to do.
     auto* fade = dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene());
     Scene* incoming = fade ? fade->getInScene() : nullptr;
-    if (!incoming) return;
+    if (!incoming) {
+        // Copies made meanwhile are taken in here rather than in the next frame.
+        renderer_.takeInCopies(kPrepareBudgetSeconds);
+        return;
+    }
     RenderQueue queue;
     incoming->visit(queue, AffineTransform::identity(), 255, Color3B::white());
     queue.sort();
