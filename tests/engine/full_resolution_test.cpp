@@ -251,6 +251,13 @@ TEST(WindowRendererTest, ReadiesTheIncomingScenesPicturesDuringTheFade) {
             d->mainLoop(1.0 / 30);
         EXPECT_NE(picture->backendHandle(), nullptr) << "uploaded ahead";
         EXPECT_EQ(window.renderer().uploadedTextureCount(), 1u);
+        // Its copy at the drawn size is made on a worker meanwhile and taken
+        // in after a frame is shown: the first frame that shows the new
+        // scene draws the background from it.
+        window.renderer().waitForCopies();
+        for (int i = 0; i < 9; ++i)
+            d->mainLoop(1.0 / 30);
+        EXPECT_EQ(window.renderer().lastFrameStats().madeCopies, 1u) << "half way: the new scene is shown";
         d->setRenderer(nullptr);
         Director::destroyInstance();
     }
