@@ -207,6 +207,36 @@ TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
     EXPECT_EQ(frame().madeCopies, 3u);
 }
 
+// A picture turned anew every frame gets no copy; SDL turns it, smoothly:
+// the edges of a red square with a transparent margin, as a drawn sprite
+// has, have pixels between red and the background's blue.
+TEST_F(FullResolution, APictureTurningEveryFrameHasSmoothEdges) {
+    scene_->addChild(LayerColor::create(kBlue));
+    Texture2D* square = twoColumns(60, 60, kRed, kRed);
+    std::vector<uint8_t> px = square->pixels();
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 60; ++x)
+            if (x < 4 || y < 4 || x >= 56 || y >= 56) px[(size_t(y) * 60 + x) * 4 + 3] = 0;
+    Sprite* turning = Sprite::createWithTexture(Texture2D::createWithPixels(60, 60, std::move(px)));
+    turning->setPosition(480, 320);
+    scene_->addChild(turning);
+    SdlRenderer::Stats stats;
+    for (int f = 0; f < 3; ++f) {
+        turning->setRotation(20.0f + 7.0f * float(f));
+        stats = frame();
+    }
+    EXPECT_EQ(stats.madeCopies, 0u);
+    EXPECT_EQ(stats.rotatedCopies, 1u);
+    int between = 0;
+    const int cx = int(kLeft + 480 * kScale), cy = int(1080 - 320 * kScale);
+    for (int y = cy - 80; y <= cy + 80; ++y)
+        for (int x = cx - 80; x <= cx + 80; ++x) {
+            const Color4B c = pixel(x, y);
+            if (c.r > 40 && c.r < 215 && c.b > 40 && c.b < 215) ++between;
+        }
+    EXPECT_GT(between, 100) << "a nearest-pixel turn leaves only red and blue";
+}
+
 TEST_F(FullResolution, NothingIsDrawnOnTheBorderAndAnUncoveredSurfaceIsCleared) {
     // Half off the left edge of the design area, and no background.
     Sprite* edge = Sprite::createWithTexture(twoColumns(100, 100, kRed, kRed));

@@ -708,7 +708,12 @@ void SdlRenderer::drawQuad(const Quad& q, const Mapping& m) {
         ++stats_.fills;
         return;
     }
+    // A picture turned anew each frame has no copy: at full resolution the
+    // software renderer turns it smoothly rather than nearest pixel.
+    const bool smooth = caching_;
+    if (smooth) SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, degrees, nullptr, SDL_RendererFlip(flip));
+    if (smooth) SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
     ++stats_.rotatedCopies;
 }
 
