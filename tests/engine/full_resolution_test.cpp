@@ -96,6 +96,28 @@ protected:
         return pixel(int(std::floor(kLeft + design.x * kScale)), int(std::floor(1080 - design.y * kScale)));
     }
     Color4B at(const Node* node, Vec2 local) const { return at(node->convertToWorldSpace(local)); }
+    // On a blue background: a turned picture, a mirrored one and one only
+    // scaled (opaque: SDL's own bilinear stretch makes its copy).
+    struct Pictures {
+        Sprite *turned, *mirrored, *plain;
+    };
+    Pictures turnedMirroredAndPlain() {
+        scene_->addChild(LayerColor::create(kBlue));
+        Pictures p{Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen)),
+                   Sprite::createWithTexture(twoColumns(40, 20, kGreen, kRed)),
+                   Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen))};
+        p.turned->setPosition(300, 320);
+        p.turned->setScale(3, 2);
+        p.turned->setRotation(30);
+        p.mirrored->setPosition(700, 320);
+        p.mirrored->setScale(2.5f);
+        p.mirrored->setFlippedX(true);
+        p.plain->setPosition(500, 100);
+        p.plain->setScale(1.5f);
+        for (Sprite* s : {p.turned, p.mirrored, p.plain})
+            scene_->addChild(s);
+        return p;
+    }
 
     SDL_Surface* surface_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;
@@ -103,22 +125,8 @@ protected:
 };
 
 TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
-    scene_->addChild(LayerColor::create(kBlue));
-    Sprite* turned = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
-    turned->setPosition(300, 320);
-    turned->setScale(3, 2);
-    turned->setRotation(30);
-    scene_->addChild(turned);
-    Sprite* scaled = Sprite::createWithTexture(twoColumns(40, 20, kGreen, kRed));
-    scaled->setPosition(700, 320);
-    scaled->setScale(2.5f);
-    scaled->setFlippedX(true);
-    scene_->addChild(scaled);
-    // Opaque and only scaled: SDL's own bilinear stretch makes its copy.
-    Sprite* plain = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
-    plain->setPosition(500, 100);
-    plain->setScale(1.5f);
-    scene_->addChild(plain);
+    const Pictures p = turnedMirroredAndPlain();
+    Sprite *turned = p.turned, *scaled = p.mirrored, *plain = p.plain;
 
     for (int f = 1; f <= 3; ++f) {
         SCOPED_TRACE("frame " + std::to_string(f));
@@ -153,21 +161,7 @@ TEST_F(FullResolution, TurnedAndScaledPicturesLookTheSameFromTheirCopies) {
 // the frame is the same, pixel for pixel, as with copies made in the frame
 // that asked.
 TEST_F(FullResolution, CopiesMadeOnWorkersAreTakenInLaterAndLookTheSame) {
-    scene_->addChild(LayerColor::create(kBlue));
-    Sprite* turned = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
-    turned->setPosition(300, 320);
-    turned->setScale(3, 2);
-    turned->setRotation(30);
-    scene_->addChild(turned);
-    Sprite* mirrored = Sprite::createWithTexture(twoColumns(40, 20, kGreen, kRed));
-    mirrored->setPosition(700, 320);
-    mirrored->setScale(2.5f);
-    mirrored->setFlippedX(true);
-    scene_->addChild(mirrored);
-    Sprite* plain = Sprite::createWithTexture(twoColumns(40, 20, kRed, kGreen));
-    plain->setPosition(500, 100);
-    plain->setScale(1.5f);
-    scene_->addChild(plain);
+    turnedMirroredAndPlain();
 
     // Copies made in the frame.
     for (int f = 1; f <= 3; ++f)
