@@ -10,6 +10,7 @@
 //               worker threads while the player is in a scene (a second here);
 //   in_frame:   no decoding ahead, each picture is decoded when first drawn.
 // Against the frame budget of a 30 frames a second game: 33 ms.
+#include "CpuClock.h"
 #include "SoftwareTarget.h"
 
 #include "engine/content/PicturePrefetcher.h"
@@ -44,12 +45,6 @@ const SceneId kPath[] = {
 };
 constexpr float kFade = 0.5f;
 constexpr int kFramesAfter = 15; // half a second of the new scene
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
 
 bool inTransition() { return dynamic_cast<TransitionFade*>(Director::getInstance()->getRunningScene()) != nullptr; }
 

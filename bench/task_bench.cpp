@@ -7,6 +7,7 @@
 // worker_cpu_ms) and set against decoding every picture that frame drew
 // (each one the renderer took in) with the fastest decoder at hand that is
 // not the engine's own: stb_image when it is installed, else SDL_image.
+#include "CpuClock.h"
 #include "engine/content/Texture2D.h"
 #include "engine/core/Director.h"
 #include "engine/platform/sdl/SdlRenderer.h"
@@ -80,18 +81,6 @@ std::set<std::string> drawnPictures() {
     for (const Quad& q : queue.quads())
         if (q.texture && q.texture->backendHandle() && !q.texture->getPath().empty()) out.insert(q.texture->getPath());
     return out;
-}
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double processCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 // Decodes the file into RGBA with the reference decoder; its decoded bytes.

@@ -25,6 +25,7 @@
 //                        gaps of a frame and a half or more (a frame not
 //                        shown on its turn) among *_frames.
 // Needs Xvfb; skipped without it.
+#include "CpuClock.h"
 #include "engine/content/FileUtils.h"
 #include "engine/core/Director.h"
 #include "engine/net/HttpClient.h"
@@ -50,7 +51,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,18 +75,6 @@ const SceneId kPath[] = {
 };
 
 double seconds() { return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency()); }
-
-double threadCpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double processCpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
 
 double residentMegabytes() {
     FILE* f = std::fopen("/proc/self/statm", "r");
