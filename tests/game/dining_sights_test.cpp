@@ -93,15 +93,6 @@ class DiningSightsTest : public TaskSceneTest<GamePlaySceneTableClean> {};
 
 TEST_F(DiningSightsTest, WhatGuidesTheChildAtEachStep) {
     ScenePlay play(*session, *scene);
-    // A tool is taken from its button and rubbed over its dirt to the end.
-    auto take = [&](const char* tool) {
-        play.wait(0.7); // the ring has shown its pause
-        play.down(play.at(tool));
-    };
-    auto rubAway = [&](const char* dirt) {
-        play.move(play.at(dirt), 206);
-        play.up(play.at(dirt));
-    };
     auto intoBasket = [&](const char* plate) { play.drag(play.at(plate), play.at("basketBack")); };
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
@@ -123,19 +114,19 @@ TEST_F(DiningSightsTest, WhatGuidesTheChildAtEachStep) {
          }},
         {"plate 4 in", [&] { intoBasket("plate4"); }},
         {"the girl has spoken", [&] { play.wait(5.95); }},
-        {"duster held for dust 1", [&] { take("duster"); }},
-        {"dust 1 wiped", [&] { rubAway("dust1"); }},
-        {"duster held for dust 2", [&] { take("duster"); }},
-        {"dust 2 wiped", [&] { rubAway("dust2"); }},
-        {"duster held for dust 3", [&] { take("duster"); }},
-        {"dust 3 wiped", [&] { rubAway("dust3"); }},
-        {"brush held for web 1", [&] { take("spiderBrush"); }},
-        {"web 1 brushed", [&] { rubAway("web1"); }},
-        {"brush held for web 2", [&] { take("spiderBrush"); }},
-        {"web 2 brushed", [&] { rubAway("web2"); }},
+        {"duster held for dust 1", [&] { play.take("duster"); }},
+        {"dust 1 wiped", [&] { play.rubAway("dust1"); }},
+        {"duster held for dust 2", [&] { play.take("duster"); }},
+        {"dust 2 wiped", [&] { play.rubAway("dust2"); }},
+        {"duster held for dust 3", [&] { play.take("duster"); }},
+        {"dust 3 wiped", [&] { play.rubAway("dust3"); }},
+        {"brush held for web 1", [&] { play.take("spiderBrush"); }},
+        {"web 1 brushed", [&] { play.rubAway("web1"); }},
+        {"brush held for web 2", [&] { play.take("spiderBrush"); }},
+        {"web 2 brushed", [&] { play.rubAway("web2"); }},
         {"the girl has left", [&] { play.wait(1.1); }},
         {"wiper held", [&] { play.down(play.at("wiper")); }},
-        {"puddle wiped", [&] { rubAway("puddle"); }},
+        {"puddle wiped", [&] { play.rubAway("puddle"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
         {"the girl still speaks", [&] { play.wait(2.2); }},
         {"just before the popup", [&] { play.wait(1.5); }},

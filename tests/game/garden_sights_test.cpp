@@ -117,15 +117,6 @@ class GardenSightsTest : public TaskSceneTest<GamePlaySceneGarden> {};
 TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
     ScenePlay play(*session, *scene);
     auto intoBin = [&](const char* tin) { play.drag(play.at(tin), play.at("binFront")); };
-    // A tool is taken inside its ring.
-    auto take = [&](const char* ring) {
-        play.wait(0.7); // the ring has shown its pause
-        play.down(play.at(ring));
-    };
-    auto rubAway = [&](const char* dirt, int moves = 206) {
-        play.move(play.at(dirt), moves);
-        play.up(play.at(dirt));
-    };
     auto water = [&](Vec2 onto) {
         play.down(play.at("ring2"));
         play.move(onto);
@@ -189,26 +180,26 @@ TEST_F(GardenSightsTest, WhatGuidesTheChildAtEachStep) {
              water(canHand);
          }},
         {"the girl leaves", [&] { play.wait(8.85); }},
-        {"duster held for dust 1", [&] { take("ring3"); }},
-        {"dust 1 rubbed", [&] { rubAway("dust1"); }},
-        {"duster held for dust 2", [&] { take("ring3"); }},
-        {"dust 2 rubbed", [&] { rubAway("dust2"); }},
-        {"duster held for dust 3", [&] { take("ring3"); }},
-        {"dust 3 rubbed", [&] { rubAway("dust3"); }},
-        {"brush held for stain 1", [&] { take("ring4"); }},
-        {"stain 1 half painted, let go", [&] { rubAway("stain1", 100); }},
+        {"duster held for dust 1", [&] { play.take("ring3"); }},
+        {"dust 1 rubbed", [&] { play.rubAway("dust1"); }},
+        {"duster held for dust 2", [&] { play.take("ring3"); }},
+        {"dust 2 rubbed", [&] { play.rubAway("dust2"); }},
+        {"duster held for dust 3", [&] { play.take("ring3"); }},
+        {"dust 3 rubbed", [&] { play.rubAway("dust3"); }},
+        {"brush held for stain 1", [&] { play.take("ring4"); }},
+        {"stain 1 half painted, let go", [&] { play.rubAway("stain1", 100); }},
         {"brush held again",
          [&] {
              play.wait(1.1);
              play.down(play.at("ring4"));
          }},
-        {"stain 1 painted", [&] { rubAway("stain1", 106); }},
+        {"stain 1 painted", [&] { play.rubAway("stain1", 106); }},
         {"brush held for stain 2",
          [&] {
              play.wait(1.1);
              play.down(play.at("ring4"));
          }},
-        {"stain 2 painted", [&] { rubAway("stain2"); }},
+        {"stain 2 painted", [&] { play.rubAway("stain2"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
         {"the girl still speaks", [&] { play.wait(2.2); }},
         {"just before the popup", [&] { play.wait(1.0); }},

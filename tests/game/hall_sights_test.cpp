@@ -122,10 +122,6 @@ class HallSightsTest : public TaskSceneTest<GamePlaySceneHall> {};
 TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
     ScenePlay play(*session, *scene);
     auto place = [&](const char* ring, const char* onto) { play.drag(play.at(ring), play.at(onto)); };
-    auto rubAway = [&](const char* dirt) {
-        play.move(play.at(dirt), 206);
-        play.up(play.at(dirt));
-    };
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
         {"chandelier tapped", [&] { play.tap(play.at("chandelierButton")); }},
@@ -204,13 +200,13 @@ TEST_F(HallSightsTest, WhatGuidesTheChildAtEachStep) {
              play.wait(0.3);
              play.down(play.at("brushRing"));
          }},
-        {"stain 1 painted", [&] { rubAway("stain1"); }},
+        {"stain 1 painted", [&] { play.rubAway("stain1"); }},
         {"brush held for stain 2",
          [&] {
              play.wait(1.1);
              play.down(play.at("brushRing"));
          }},
-        {"stain 2 painted", [&] { rubAway("stain2"); }},
+        {"stain 2 painted", [&] { play.rubAway("stain2"); }},
         {"the girl visits", [&] { play.wait(1.1); }},
         {"the girl still speaks", [&] { play.wait(2.2); }},
         {"just before the popup", [&] { play.wait(0.5); }},

@@ -129,14 +129,6 @@ class TableSightsTest : public TaskSceneTest<GamePlaySceneTable> {};
 
 TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
     ScenePlay play(*session, *scene);
-    auto take = [&](const char* tool) {
-        play.wait(0.7); // the ring has shown its pause
-        play.down(play.at(tool));
-    };
-    auto rubAway = [&](const char* dirt) {
-        play.move(play.at(dirt), 206);
-        play.up(play.at(dirt));
-    };
     const ScenePlay::Moment moments[] = {
         {"entered", [] {}},
         {"cake 1 held", [&] { play.down(play.at("cake1")); }},
@@ -157,20 +149,20 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
              play.wait(1.1);
              play.down(play.at("sponge"));
          }},
-        {"water 1 wiped", [&] { rubAway("water1"); }},
-        {"sponge held for water 2", [&] { take("sponge"); }},
-        {"water 2 wiped", [&] { rubAway("water2"); }},
-        {"duster held for dust 1", [&] { take("duster"); }},
-        {"dust 1 wiped", [&] { rubAway("dust1"); }},
-        {"duster held for dust 2", [&] { take("duster"); }},
-        {"dust 2 wiped", [&] { rubAway("dust2"); }},
-        {"duster held for dust 3", [&] { take("duster"); }},
-        {"dust 3 wiped", [&] { rubAway("dust3"); }},
-        {"remover held for web 1", [&] { take("webBrush"); }},
-        {"web 1 wiped", [&] { rubAway("web1"); }},
-        {"remover held for web 2", [&] { take("webBrush"); }},
-        {"web 2 wiped", [&] { rubAway("web2"); }},
-        {"brush held", [&] { take("brush"); }},
+        {"water 1 wiped", [&] { play.rubAway("water1"); }},
+        {"sponge held for water 2", [&] { play.take("sponge"); }},
+        {"water 2 wiped", [&] { play.rubAway("water2"); }},
+        {"duster held for dust 1", [&] { play.take("duster"); }},
+        {"dust 1 wiped", [&] { play.rubAway("dust1"); }},
+        {"duster held for dust 2", [&] { play.take("duster"); }},
+        {"dust 2 wiped", [&] { play.rubAway("dust2"); }},
+        {"duster held for dust 3", [&] { play.take("duster"); }},
+        {"dust 3 wiped", [&] { play.rubAway("dust3"); }},
+        {"remover held for web 1", [&] { play.take("webBrush"); }},
+        {"web 1 wiped", [&] { play.rubAway("web1"); }},
+        {"remover held for web 2", [&] { play.take("webBrush"); }},
+        {"web 2 wiped", [&] { play.rubAway("web2"); }},
+        {"brush held", [&] { play.take("brush"); }},
         {"brush let go",
          [&] {
              play.up({600, 400});
@@ -179,7 +171,7 @@ TEST_F(TableSightsTest, WhatGuidesTheChildAtEachStep) {
          [&] {
              play.wait(1.1);
              play.down(play.at("brush"));
-             rubAway("chair");
+             play.rubAway("chair");
          }},
         {"the girl looks at the chair", [&] { play.wait(1.1); }},
         {"match held",

@@ -61,6 +61,16 @@ void ScenePlay::drag(Vec2 from, Vec2 to) {
     up(to);
 }
 
+void ScenePlay::take(const std::string& key) {
+    wait(0.7); // the ring has shown its pause
+    down(at(key));
+}
+
+void ScenePlay::rubAway(const std::string& dirt, int moves) {
+    move(at(dirt), moves);
+    up(at(dirt));
+}
+
 Node* ScenePlay::find(const std::string& key) const {
     if (key != "popup") return scene_.layout().node(key);
     for (Node* child : scene_.getChildren())

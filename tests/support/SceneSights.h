@@ -80,6 +80,10 @@ public:
     void tap(engine::Vec2 p);
     // Down at `from`, one move onto `to`, up there.
     void drag(engine::Vec2 from, engine::Vec2 to);
+    // A tool taken from where `key` stands (its button or its ring), once
+    // the ring has shown its pause; and rubbed over `dirt` to the end.
+    void take(const std::string& key);
+    void rubAway(const std::string& dirt, int moves = 206);
     // Where a node stands in the layer's space, and the middle of its box.
     engine::Vec2 at(const std::string& key) const;
     engine::Vec2 middle(const std::string& key) const;
